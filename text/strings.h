@@ -1,0 +1,92 @@
+// Text values and the conversions between numbers and text.
+//
+// A text is a sequence of 8-bit characters (code page 437) of 0 to TextLimit
+// characters; positions are 1-based and every comparison is a byte
+// comparison unless a caller asks for a collation.  A blank is byte 32 only:
+// a TAB is not a blank.  Searches and strips return views into their first
+// argument; the operations that build texts return new values.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace qm {
+
+inline constexpr int TextLimit = 32750;
+
+// --- searches and strips (exact byte comparisons) ---
+
+// The characters of `text` before the first occurrence of `match`; the whole
+// text when `match` is empty or does not occur.
+std::string_view TextBefore(std::string_view text, std::string_view match);
+
+// Removes `match` from the front of `text` as often as the rest begins with it.
+std::string_view StripLeadingRepeats(std::string_view text, std::string_view match);
+
+std::string_view StripLeadingBlanks(std::string_view text);
+std::string_view StripTrailingBlanks(std::string_view text);
+
+// Removes leading (trailing) characters while each occurs anywhere in `set`.
+std::string_view StripLeadingAny(std::string_view text, std::string_view set);
+std::string_view StripTrailingAny(std::string_view text, std::string_view set);
+
+// The 1-based position, from `start` on, of the first character of `text` not
+// in `set`; 0 when there is none.  start < 1 is error 5.
+int16_t FirstNotInSet(int16_t start, std::string_view text, std::string_view set);
+
+// --- building and changing texts ---
+
+// a followed by b; a result longer than TextLimit is error 15.
+std::string Concat(std::string_view a, std::string_view b);
+
+// The first n characters (the whole text when n >= its length); n < 0 is error 5.
+std::string_view LeftPart(std::string_view text, int16_t n);
+
+// n blanks; n > TextLimit, or negative (read as unsigned 16-bit), is error 15.
+std::string Blanks(int16_t n);
+
+// The one-character text with code n; n outside 0 to 255 is error 5.
+std::string CharFromCode(int16_t n);
+
+// a to z, and seven code-page-437 letters, to their capitals.
+unsigned char UpperCaseChar(unsigned char c);
+std::string UpperCase(std::string_view text);
+
+// In place: each character of target that occurs in from_set becomes the
+// character of to_set at the position of its first occurrence in from_set.
+// Sets of different lengths are error 5 (target unchanged).
+void ReplaceAnyInPlace(std::string& target, std::string_view from_set, std::string_view to_set);
+
+// In place: writes min(len(replacement), len(target) - start + 1, limit)
+// characters of replacement over target from position start.  The length of
+// target never changes.  start < 1 or limit < 0 is error 5.
+void OverwriteAt(std::string& target, int16_t start, std::string_view replacement,
+                 int16_t limit = 32767);
+
+// Unsigned byte comparison; on an equal common part the shorter text is less.
+// Returns a negative number, 0 or a positive number.
+int CompareText(std::string_view a, std::string_view b);
+
+// --- numeric conversions ---
+
+// The sign character (blank or "-") and the number with at most `digits`
+// significant digits, plain or in exponent form; no trailing blank.  Seven
+// digits for 16-bit integers and single precision, 15 for 32-bit integers and
+// double precision.  An infinity or NaN is error 6.
+std::string NumberToText(double x, int digits);
+std::string NumberToText(int16_t x);
+std::string NumberToText(int32_t x);
+std::string NumberToText(float x);
+std::string NumberToText(double x);
+
+// Appends NumberToText(x) to `out`; the allocation-free form for hot paths.
+void AppendNumberText(std::string& out, int16_t x);
+
+// Reads a decimal number from the front of `text`; malformed text gives 0.
+double TextToNumber(std::string_view text);
+
+// Nearest integer, ties to even; outside -32768 to 32767 is error 6.
+int16_t RoundToInt16(double x);
+
+}  // namespace qm

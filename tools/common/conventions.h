@@ -1,0 +1,23 @@
+// What the command-line tools share: their error handler and the way they
+// run and end.
+#pragma once
+
+#include <string_view>
+
+#include "text/errors.h"
+
+namespace qm {
+
+// The tools' handler: error 53 prints "Input File Not Found", any other error
+// "Error", the number and " Ocurred"; the program then ends with status 2.
+class ToolErrorHandler : public ErrorHandler {
+ public:
+  int Report(const NumberedError& error) override;
+};
+
+// Runs a tool's body on its request (the command tail) and ends the program:
+// a ProgramEnd gives its status, a NumberedError is reported by the handler
+// in force; all files are then closed.  Returns the exit status.
+int RunTool(int argc, const char* const* argv, void (*body)(std::string_view request));
+
+}  // namespace qm
