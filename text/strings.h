@@ -64,6 +64,9 @@ void ReplaceAnyInPlace(std::string& target, std::string_view from_set, std::stri
 void OverwriteAt(std::string& target, int16_t start, std::string_view replacement,
                  int16_t limit = 32767);
 
+// The number of characters; a text longer than TextLimit is error 15.
+int16_t TextLength(std::string_view text);
+
 // Unsigned byte comparison; on an equal common part the shorter text is less.
 // Returns a negative number, 0 or a positive number.
 int CompareText(std::string_view a, std::string_view b);
@@ -84,6 +87,13 @@ std::string NumberToText(double x);
 void AppendNumberText(std::string& out, int16_t x);
 
 // Reads a decimal number from the front of `text`; malformed text gives 0.
+// Blanks, TABs and LFs before it are skipped; at most 18 significant digits
+// are used; the exponent letters are E, e, D and d.  A value beyond the range
+// of double gives the largest finite value with its sign, one too small gives
+// 0.  A text starting with "&" (after the skipped characters) is a whole
+// number in another base: &H or &h hexadecimal, &O or &o octal, &B or &b
+// binary; its digits are read as far as they go, and "&" without a known
+// letter or without a digit gives 0.
 double TextToNumber(std::string_view text);
 
 // Nearest integer, ties to even; outside -32768 to 32767 is error 6.

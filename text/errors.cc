@@ -1,0 +1,52 @@
+// Failures, the program end and the error handler in force.
+
+#include "text/errors.h"
+
+#include <string>
+
+#include "text/linefiles.h"
+
+namespace qm {
+
+namespace {
+
+// The one handler in force for the whole program; none at start.
+ErrorHandler* handler_in_force = nullptr;
+
+}  // namespace
+
+NumberedError::NumberedError(int number)
+    : number_(number), what_("error " + std::to_string(number)) {}
+
+void RaiseError(int number) {
+  throw NumberedError(number);
+}
+
+void EndProgram(int status) {
+  throw ProgramEnd(status);
+}
+
+void InstallErrorHandler(ErrorHandler* handler) {
+  handler_in_force = handler;
+}
+
+ErrorHandler* ErrorHandlerInForce() {
+  return handler_in_force;
+}
+
+int ReportWithoutHandler(const NumberedError& error) {
+  PrintText(Console,
+            "Error " + std::to_string(error.number()) + " with no error handler installed");
+  EndPrintLine(Console);
+  // The program ends right after this line: let it out now, in its place
+  // after whatever the console already holds.
+  FlushConsole();
+  return kStatusError;
+}
+
+int ReportError(const NumberedError& error) {
+  if (handler_in_force != nullptr) return handler_in_force->Report(error);
+  return ReportWithoutHandler(error);
+}
+
+}  // namespace qm
