@@ -4,8 +4,8 @@
 // array in step with the keys.  The order that equal keys end in is the one
 // this exact sequence of comparisons and exchanges produces, and it becomes
 // the order of lines in the count files, so the sequence is part of the
-// contract.  Comparisons are made cheap by folding each key once; the
-// sequence is unchanged by that.
+// contract.  Comparisons are made cheap by ranking the keys once (equal keys
+// share a rank); the sequence is unchanged by that.
 #pragma once
 
 #include <cstdint>
@@ -26,9 +26,9 @@ std::string_view UpperCaseCollation();
 // collation: empty for plain byte comparison, or a 256-byte table.
 // Errors (before anything changes): 9 first out of bounds; 5 empty keys,
 // negative count, range past the end, too few tags, collation length not 0/256.
-void SortWithTags(std::vector<std::string>& keys, int first, int count,
-                  std::vector<int16_t>* tags, SortOrder order, std::string_view collation);
-void SortWithTags(std::vector<int16_t>& keys, int first, int count,
-                  std::vector<std::string>* tags, SortOrder order);
+void SortWithTags(std::vector<std::string>& keys, int first, int count, std::vector<int16_t>* tags,
+                  SortOrder order, std::string_view collation);
+void SortWithTags(std::vector<int16_t>& keys, int first, int count, std::vector<std::string>* tags,
+                  SortOrder order);
 
 }  // namespace qm

@@ -1,0 +1,289 @@
+#include "text/keyedsort.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "text/errors.h"
+
+namespace qm {
+namespace {
+
+using namespace std::string_literals;
+
+using Texts = std::vector<std::string>;
+using Counts = std::vector<int16_t>;
+
+// The sort as its steps read, one exchange at a time, comparing the keys
+// byte by byte through the collation.
+int ReferenceCompare(const std::string& a, const std::string& b, std::string_view collation) {
+  const size_t common = std::min(a.size(), b.size());
+  for (size_t k = 0; k < common; ++k) {
+    unsigned char x = static_cast<unsigned char>(a[k]);
+    unsigned char y = static_cast<unsigned char>(b[k]);
+    if (!collation.empty()) {
+      x = static_cast<unsigned char>(collation[x]);
+      y = static_cast<unsigned char>(collation[y]);
+    }
+    if (x != y) return x < y ? -1 : 1;
+  }
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
+}
+
+template <typename Key, typename Tag, typename Compare>
+void ReferenceSort(std::vector<Key>& keys, int first, int count, std::vector<Tag>* tags,
+                   SortOrder order, Compare compare) {
+  const int n = count == 0 ? static_cast<int>(keys.size()) - first : count;
+  for (int gap = n / 2; gap > 0; gap /= 2) {
+    for (int i = 0; i <= n - gap - 1; ++i) {
+      int j = i;
+      for (;;) {
+        const size_t lo = static_cast<size_t>(first + j);
+        const size_t hi = static_cast<size_t>(first + j + gap);
+        const int c = compare(keys[lo], keys[hi]);
+        if (order == SortOrder::Ascending ? c <= 0 : c >= 0) break;
+        std::swap(keys[lo], keys[hi]);
+        if (tags != nullptr) std::swap((*tags)[lo], (*tags)[hi]);
+        if (j - gap < 0) break;
+        j -= gap;
+      }
+    }
+  }
+}
+
+std::string Byte(int code) {
+  return std::string(1, static_cast<char>(code));
+}
+
+TEST(UpperCaseCollationTest, FoldsOnlyAsciiLowerCase) {
+  const std::string_view table = UpperCaseCollation();
+  ASSERT_EQ(table.size(), 256u);
+  for (int c = 0; c < 256; ++c) {
+    const int expected = (c >= 'a' && c <= 'z') ? c - 32 : c;
+    EXPECT_EQ(static_cast<unsigned char>(table[static_cast<size_t>(c)]), expected) << c;
+  }
+}
+
+TEST(SortWithTagsTest, TextKeysUnderCollation) {
+  struct Case {
+    Texts keys;
+    Texts sorted;
+    Counts tags;  // 1, 2, ... before; these after
+  };
+  const Case cases[] = {
+      {{"b", "A", "a", "B"}, {"a", "A", "b", "B"}, {3, 2, 1, 4}},
+      {{"the", "The", "a", "THE"}, {"a", "The", "the", "THE"}, {3, 2, 1, 4}},
+      {{"ab", "a", "AB", "Ab", "b"}, {"a", "ab", "AB", "Ab", "b"}, {2, 1, 3, 4, 5}},
+      {{"Z", "[", "a", Byte(0x84)}, {"a", "Z", "[", Byte(0x84)}, {3, 1, 2, 4}},
+  };
+  for (const Case& c : cases) {
+    Texts keys = c.keys;
+    Counts tags;
+    for (size_t p = 0; p < keys.size(); ++p) tags.push_back(static_cast<int16_t>(p + 1));
+    SortWithTags(keys, 0, 0, &tags, SortOrder::Ascending, UpperCaseCollation());
+    EXPECT_EQ(keys, c.sorted);
+    EXPECT_EQ(tags, c.tags);
+  }
+}
+
+TEST(SortWithTagsTest, IntegerKeysDescending) {
+  struct Case {
+    Counts keys;
+    Counts sorted;
+    Texts tags;  // "A", "B", ... before; these after
+  };
+  const Case cases[] = {
+      {{1, 3, 2, 3, 1}, {3, 3, 2, 1, 1}, {"B", "D", "C", "A", "E"}},
+      {{2, 1, 2, 1, 2}, {2, 2, 2, 1, 1}, {"A", "C", "E", "B", "D"}},
+      {{3, 3, 3, 1}, {3, 3, 3, 1}, {"A", "B", "C", "D"}},
+      {{-5, 32767, -32768, 0}, {32767, 0, -5, -32768}, {"B", "D", "A", "C"}},
+  };
+  for (const Case& c : cases) {
+    Counts keys = c.keys;
+    Texts tags;
+    for (size_t p = 0; p < keys.size(); ++p) tags.push_back(Byte(static_cast<int>('A' + p)));
+    SortWithTags(keys, 0, 0, &tags, SortOrder::Descending);
+    EXPECT_EQ(keys, c.sorted);
+    EXPECT_EQ(tags, c.tags);
+  }
+}
+
+TEST(SortWithTagsTest, PlainByteOrderWithoutCollation) {
+  Texts keys = {"b", "a", "B", Byte(0x84), "", "A"};
+  SortWithTags(keys, 0, 0, nullptr, SortOrder::Ascending, "");
+  EXPECT_EQ(keys, (Texts{"", "A", "B", "a", "b", Byte(0x84)}));
+}
+
+TEST(SortWithTagsTest, RangeAndCount) {
+  // Only the range moves, with the tags at the same positions.
+  Texts keys = {"d", "c", "b", "a", "0"};
+  Counts tags = {1, 2, 3, 4, 5, 6};
+  SortWithTags(keys, 1, 3, &tags, SortOrder::Ascending, UpperCaseCollation());
+  EXPECT_EQ(keys, (Texts{"d", "a", "b", "c", "0"}));
+  EXPECT_EQ(tags, (Counts{1, 4, 3, 2, 5, 6}));
+
+  // Count 0 runs to the end of the key array.
+  keys = {"d", "c", "b", "a"};
+  SortWithTags(keys, 1, 0, nullptr, SortOrder::Ascending, UpperCaseCollation());
+  EXPECT_EQ(keys, (Texts{"d", "a", "b", "c"}));
+
+  // One element: nothing changes.
+  keys = {"b", "a"};
+  SortWithTags(keys, 1, 0, nullptr, SortOrder::Ascending, UpperCaseCollation());
+  SortWithTags(keys, 0, 1, nullptr, SortOrder::Ascending, UpperCaseCollation());
+  EXPECT_EQ(keys, (Texts{"b", "a"}));
+
+  // Count 0 on a full table sorts all of it.
+  Counts counts(20001);
+  for (size_t p = 0; p < counts.size(); ++p) counts[p] = static_cast<int16_t>(p % 977);
+  SortWithTags(counts, 0, 0, nullptr, SortOrder::Descending);
+  for (size_t p = 1; p < counts.size(); ++p) ASSERT_GE(counts[p - 1], counts[p]) << p;
+  EXPECT_EQ(counts.front(), 976);
+  EXPECT_EQ(counts.back(), 0);
+}
+
+TEST(SortWithTagsTest, ExchangesMoveTextsWithoutCopying) {
+  Texts keys = {"a word long enough to live on the heap, c",
+                "a word long enough to live on the heap, a",
+                "a word long enough to live on the heap, b"};
+  const char* storage[] = {keys[0].data(), keys[1].data(), keys[2].data()};
+  SortWithTags(keys, 0, 0, nullptr, SortOrder::Ascending, UpperCaseCollation());
+  EXPECT_EQ(keys[0].data(), storage[1]);
+  EXPECT_EQ(keys[1].data(), storage[2]);
+  EXPECT_EQ(keys[2].data(), storage[0]);
+}
+
+TEST(SortWithTagsTest, ErrorsLeaveBothArraysUnchanged) {
+  struct Case {
+    int first;
+    int count;
+    size_t tag_count;
+    std::string_view collation;
+    int error;
+  };
+  const std::string short_table(255, 'A');
+  const Case cases[] = {
+      {-1, 0, 4, "", 9},         {4, 0, 4, "", 9},  {0, -1, 4, "", 5}, {1, 4, 5, "", 5},
+      {0, 5, 5, "", 5},          {0, 0, 3, "", 5},  {1, 2, 2, "", 5},  {0, 0, 0, "", 5},
+      {0, 0, 4, short_table, 5}, {0, 0, 4, "x", 5},
+  };
+  for (const Case& c : cases) {
+    const Texts original = {"d", "c", "b", "a"};
+    Texts keys = original;
+    Counts tags(c.tag_count, 7);
+    const Counts original_tags = tags;
+    try {
+      SortWithTags(keys, c.first, c.count, &tags, SortOrder::Ascending, c.collation);
+      ADD_FAILURE() << "no error for first " << c.first << " count " << c.count;
+    } catch (const NumberedError& e) {
+      EXPECT_EQ(e.number(), c.error) << "first " << c.first << " count " << c.count;
+    }
+    EXPECT_EQ(keys, original);
+    EXPECT_EQ(tags, original_tags);
+  }
+
+  Texts no_texts;
+  Counts no_counts;
+  for (int first : {0, 1}) {
+    try {
+      SortWithTags(no_texts, first, 0, nullptr, SortOrder::Ascending, "");
+      ADD_FAILURE();
+    } catch (const NumberedError& e) {
+      EXPECT_EQ(e.number(), 5);
+    }
+    try {
+      SortWithTags(no_counts, first, 0, nullptr, SortOrder::Descending);
+      ADD_FAILURE();
+    } catch (const NumberedError& e) {
+      EXPECT_EQ(e.number(), 5);
+    }
+  }
+
+  Counts counts = {3, 1, 2};
+  Texts words = {"x", "y"};
+  try {
+    SortWithTags(counts, 0, 0, &words, SortOrder::Descending);
+    ADD_FAILURE();
+  } catch (const NumberedError& e) {
+    EXPECT_EQ(e.number(), 5);
+  }
+  EXPECT_EQ(counts, (Counts{3, 1, 2}));
+  EXPECT_EQ(words, (Texts{"x", "y"}));
+}
+
+// Random tables full of ties: words that differ only in letter case, words
+// that share more than 8 leading bytes, zero bytes, and high bytes.  The
+// order of equal keys must come out as the steps make it.
+TEST(SortWithTagsTest, MatchesTheStepsOnRandomTables) {
+  std::mt19937 random(20001);
+  const std::string stems[] = {""s,
+                               "a"s,
+                               "the"s,
+                               "and"s,
+                               "\0"s,
+                               "a\0"s,
+                               "abcdefgh"s,
+                               "abcdefghi"s,
+                               "abcdefgh\0"s,
+                               "internationalisation"s,
+                               "internationalise"s,
+                               "x\0y"s,
+                               "\x84"s,
+                               "\xff\xfe"s,
+                               "zz"s};
+  auto random_word = [&] {
+    std::string word = stems[random() % std::size(stems)];
+    if (random() % 3 == 0) word += static_cast<char>("aAbB-'\0z"[random() % 8]);
+    for (char& c : word) {
+      if (random() % 2 == 0 && c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    }
+    return word;
+  };
+  const std::string_view collations[] = {"", UpperCaseCollation()};
+  for (int round = 0; round < 300; ++round) {
+    const size_t size = 1 + random() % 200;
+    Texts keys(size);
+    for (std::string& key : keys) key = random_word();
+    Counts tags(size + random() % 3);
+    for (size_t p = 0; p < tags.size(); ++p) tags[p] = static_cast<int16_t>(p);
+    const int first = static_cast<int>(random() % size);
+    const int count = static_cast<int>(random() % (size - static_cast<size_t>(first) + 1));
+    const SortOrder order = round % 2 == 0 ? SortOrder::Ascending : SortOrder::Descending;
+    const std::string_view collation = collations[(round / 2) % 2];
+
+    Texts expected_keys = keys;
+    Counts expected_tags = tags;
+    ReferenceSort(expected_keys, first, count, &expected_tags, order,
+                  [collation](const std::string& a, const std::string& b) {
+                    return ReferenceCompare(a, b, collation);
+                  });
+    SortWithTags(keys, first, count, &tags, order, collation);
+    ASSERT_EQ(keys, expected_keys) << "round " << round;
+    ASSERT_EQ(tags, expected_tags) << "round " << round;
+  }
+
+  for (int round = 0; round < 300; ++round) {
+    const size_t size = 1 + random() % 300;
+    Counts keys(size);
+    for (int16_t& key : keys) key = static_cast<int16_t>(static_cast<int>(random() % 9) - 4);
+    Texts tags(size);
+    for (size_t p = 0; p < size; ++p) tags[p] = std::to_string(p);
+    const SortOrder order = round % 2 == 0 ? SortOrder::Ascending : SortOrder::Descending;
+    Counts expected_keys = keys;
+    Texts expected_tags = tags;
+    ReferenceSort(expected_keys, 0, 0, &expected_tags, order,
+                  [](int16_t a, int16_t b) { return a < b ? -1 : (a > b ? 1 : 0); });
+    SortWithTags(keys, 0, 0, round % 3 == 0 ? nullptr : &tags, order);
+    ASSERT_EQ(keys, expected_keys) << "round " << round;
+    if (round % 3 != 0) {
+      ASSERT_EQ(tags, expected_tags) << "round " << round;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qm
