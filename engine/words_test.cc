@@ -1,0 +1,131 @@
+#include "engine/words.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "text/errors.h"
+#include "text/strings.h"
+
+namespace qm {
+namespace {
+
+using Words = std::vector<std::string_view>;
+
+Words Extract(std::string_view line) {
+  Words words;
+  ExtractLineWords(line, words);
+  return words;
+}
+
+// n one-letter words separated by blanks.
+std::string LetterLine(int n) {
+  std::string line;
+  for (int k = 0; k < n; ++k) {
+    if (k > 0) line += ' ';
+    line += static_cast<char>('a' + k % 26);
+  }
+  return line;
+}
+
+int ErrorOf(std::string_view line) {
+  try {
+    Extract(line);
+  } catch (const NumberedError& e) {
+    return e.number();
+  }
+  return 0;
+}
+
+TEST(ExtractLineWordsTest, Table) {
+  struct Case {
+    std::string line;
+    Words words;
+  };
+  const Case cases[] = {
+      {"Don't stop-me now!", {"Don't", "stop-me", "now"}},
+      {"--hello--  'hello'  -'hello'-", {"hello", "hello", "hello"}},
+      {"a--b rock'n'roll", {"a--b", "rock'n'roll"}},
+      {"-- ' -'-", {}},
+      {"R2D2 1999", {"R", "D"}},
+      {"one,two;three(four)", {"one", "two", "three", "four"}},
+      {"na\x8bve", {"na", "ve"}},
+      {"one\ttwo", {"one", "two"}},
+      {"well-", {"well"}},
+      {"known", {"known"}},
+      {"", {}},
+      {"  ,.:;?<>{}[]()\"!/ 123 \t", {}},
+      {"\x84\x94\x81 caf\x82", {"caf"}},
+      {std::string("a\0b", 3), {"a", "b"}},
+      {"x-'-y '-z-' -''", {"x-'-y", "z"}},
+      {"  The  end  ", {"The", "end"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Extract(c.line), c.words) << "'" << c.line << "'";
+}
+
+TEST(ExtractLineWordsTest, KeepsTheLinesCharacters) {
+  const std::string line = "Hello, World";
+  const Words words = Extract(line);
+  ASSERT_EQ(words.size(), 2u);
+  EXPECT_EQ(words[0].data(), line.data());
+  EXPECT_EQ(words[1].data(), line.data() + 7);
+}
+
+TEST(ExtractLineWordsTest, LineWordTableHolds501Words) {
+  const std::string full = LetterLine(501);
+  EXPECT_EQ(Extract(full).size(), 501u);
+  EXPECT_EQ(ErrorOf(full + " ,;. 99 \t"), 0);  // only separators after the 501st
+  EXPECT_EQ(ErrorOf(full + " z"), 9);
+  EXPECT_EQ(ErrorOf(full + " --"), 9);  // a token that would be dropped
+  EXPECT_EQ(ErrorOf(full + "'"), 0);    // part of the 501st word's token
+  // Dropped tokens before the table fills take no place.
+  EXPECT_EQ(Extract("- ' -- " + full).size(), 501u);
+
+  // The vector is refilled, not appended to.
+  Words words = {"stale"};
+  ExtractLineWords("fresh", words);
+  EXPECT_EQ(words, Words{"fresh"});
+}
+
+// The steps as they read: map, trim, then cut off one token at a time.
+std::vector<std::string> StepByStep(std::string line) {
+  const std::string word_set = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz '-";
+  for (int16_t at = FirstNotInSet(1, line, word_set); at != 0;
+       at = FirstNotInSet(1, line, word_set)) {
+    OverwriteAt(line, at, " ");
+  }
+  std::string_view rest = StripTrailingBlanks(StripLeadingBlanks(line));
+  std::vector<std::string> words;
+  while (!rest.empty()) {
+    std::string_view token = TextBefore(rest, " ");
+    rest = StripLeadingBlanks(StripLeadingRepeats(rest, token));
+    token = StripTrailingAny(StripLeadingAny(token, "-'"), "-'");
+    if (!token.empty()) words.emplace_back(token);
+  }
+  return words;
+}
+
+TEST(ExtractLineWordsTest, MatchesTheStepsOnRandomLines) {
+  std::mt19937 random(502);
+  const char alphabet[] = "aB'- ,1\t\x8b";
+  for (int round = 0; round < 2000; ++round) {
+    std::string line(random() % 40, ' ');
+    for (char& c : line) c = alphabet[random() % (sizeof alphabet - 1)];
+    const Words words = Extract(line);
+    ASSERT_EQ(std::vector<std::string>(words.begin(), words.end()), StepByStep(line))
+        << "'" << line << "'";
+  }
+}
+
+TEST(IsCommentLineTest, FirstCharacterOnly) {
+  EXPECT_TRUE(IsCommentLine("'Tis the season"));
+  EXPECT_TRUE(IsCommentLine("'"));
+  EXPECT_FALSE(IsCommentLine(" 'Tis the season"));
+  EXPECT_FALSE(IsCommentLine(""));
+  EXPECT_EQ(Extract(" 'Tis the season"), (Words{"Tis", "the", "season"}));
+}
+
+}  // namespace
+}  // namespace qm
