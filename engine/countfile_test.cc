@@ -1,0 +1,210 @@
+#include "engine/countfile.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "text/errors.h"
+#include "text/linefiles.h"
+
+namespace qm {
+namespace {
+
+using Entries = std::vector<std::pair<std::string, int16_t>>;
+
+class CountFileTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("qm-countfile-" + std::to_string(getpid()) + "-" +
+            testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override {
+    CloseAllFiles();
+    std::filesystem::remove_all(dir_);
+  }
+
+  std::string Path(const char* name) const { return (dir_ / name).string(); }
+
+  std::string WriteBytes(const std::string& bytes) const {
+    const std::string path = Path("IN.CNT");
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+
+  std::string ReadBytes(const std::string& path) const {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  // Reads every entry of a file holding `bytes` into a table of `bound`.
+  Entries ReadAll(const std::string& bytes, int bound = WordTableBound) const {
+    OpenFile(1, WriteBytes(bytes), FileMode::Reading);
+    CountTable table(bound);
+    try {
+      ReadCountEntries(1, table);
+    } catch (...) {
+      CloseFile(1);
+      throw;
+    }
+    CloseFile(1);
+    Entries entries;
+    for (int k = 0; k < table.size(); ++k) {
+      entries.emplace_back(table.words[static_cast<size_t>(k)],
+                           table.counts[static_cast<size_t>(k)]);
+    }
+    return entries;
+  }
+
+  std::filesystem::path dir_;
+};
+
+TEST_F(CountFileTest, ReadsSingleLines) {
+  struct Case {
+    std::string line;
+    bool entry;  // false: a comment line
+    std::string word;
+    int16_t count;
+  };
+  const Case cases[] = {
+      {"THE, 12", true, "THE", 12},
+      {"THE, 12 ", true, "THE", 12},
+      {"THE,12", true, "THE", 12},
+      {"THE , 12", true, "THE ", 12},  // the word is not trimmed
+      {"'THE, 12", false, "", 0},
+      {" 'THE, 12", true, " 'THE", 12},
+      {"", true, "", 0},
+      {"HELLO", true, "HELLO", 0},
+      {"12", true, "12", 12},
+      {"A,A,7", true, "A", 7},    // the repeated word and comma go before the number
+      {"AB,A,7", true, "AB", 0},  // only repeats of the whole word and comma go
+      {",,5", true, "", 5},
+      {"X, 3.6", true, "X", 4},
+      {"X, 2.5", true, "X", 2},
+      {"X, 3.5", true, "X", 4},
+      {"X, 12abc", true, "X", 12},
+      {"X, 1 2", true, "X", 1},
+      {"X,-5", true, "X", -5},
+      {"X,\t 7", true, "X", 7},
+      {"X, -32768", true, "X", -32768},
+  };
+  for (const Case& c : cases) {
+    OpenFile(1, WriteBytes(c.line + "\r\n"), FileMode::Reading);
+    std::string word = "previous";
+    int16_t count = 99;
+    ASSERT_FALSE(AtEndOfData(1));
+    EXPECT_EQ(ReadCountEntry(1, word, count), c.entry) << "'" << c.line << "'";
+    if (c.entry) {
+      EXPECT_EQ(word, c.word) << "'" << c.line << "'";
+      EXPECT_EQ(count, c.count) << "'" << c.line << "'";
+    }
+    EXPECT_TRUE(AtEndOfData(1));
+    CloseFile(1);
+  }
+}
+
+TEST_F(CountFileTest, CountOutsideSixteenBitsIsError6) {
+  for (const char* line : {"X, 40000", "X, -32769", "X, 32767.5"}) {
+    OpenFile(1, WriteBytes(std::string(line) + "\r\n"), FileMode::Reading);
+    std::string word;
+    int16_t count = 0;
+    try {
+      ReadCountEntry(1, word, count);
+      ADD_FAILURE() << line;
+    } catch (const NumberedError& e) {
+      EXPECT_EQ(e.number(), 6) << line;
+    }
+    CloseFile(1);
+  }
+}
+
+TEST_F(CountFileTest, ReadsWholeFiles) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    Entries entries;
+  };
+  const Case cases[] = {
+      {"comment as last line", "A, 1\r\nB, 2\r\n'the end\r\n", {{"A", 1}, {"B", 2}}},
+      {"comment lines anywhere", "'x\r\nA, 1\r\n'y\r\n'z", {{"A", 1}}},
+      {"ends with an empty line", "A, 1\r\nB, 2\r\n\r\n", {{"A", 1}, {"B", 2}, {"", 0}}},
+      {"no line end at the end", "A, 1\r\nB, 2", {{"A", 1}, {"B", 2}}},
+      {"Ctrl-Z ends the data",
+       "A, 1\r\n\x1a"
+       "B, 2\r\n",
+       {{"A", 1}}},
+      {"LF line ends", "A, 1\nB, 2\nC, 3\n", {{"A", 1}, {"B", 2}, {"C", 3}}},
+      {"CR line ends", "A, 1\rB, 2\r", {{"A", 1}, {"B", 2}}},
+      {"mixed line ends", "A, 1\r\nB, 2\nC, 3\rD, 4", {{"A", 1}, {"B", 2}, {"C", 3}, {"D", 4}}},
+      {"empty file", "", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReadAll(c.bytes), c.entries) << c.what;
+}
+
+TEST_F(CountFileTest, TableHoldsBoundPlusOneEntries) {
+  std::string bytes;
+  for (int k = 0; k <= WordTableBound; ++k) bytes += "W" + std::to_string(k) + ", 1 \r\n";
+  const Entries entries = ReadAll(bytes);
+  ASSERT_EQ(entries.size(), 20001u);
+  EXPECT_EQ(entries.back(), (std::pair<std::string, int16_t>{"W20000", 1}));
+
+  bytes += "ONE MORE, 1 \r\n";
+  try {
+    ReadAll(bytes);
+    ADD_FAILURE() << "the 20002nd entry fitted";
+  } catch (const NumberedError& e) {
+    EXPECT_EQ(e.number(), 9);
+  }
+
+  // A comment line after the 20001st entry takes no place.
+  bytes.resize(bytes.size() - 14);
+  bytes += "'ONE MORE, 1\r\n";
+  EXPECT_EQ(ReadAll(bytes).size(), 20001u);
+
+  CountTable merge(MergeTableBound);
+  for (int k = 0; k <= MergeTableBound; ++k) merge.Add("W", 1);
+  EXPECT_EQ(merge.size(), 10001);
+  EXPECT_THROW(merge.Add("W", 1), NumberedError);
+  EXPECT_EQ(merge.size(), 10001);
+}
+
+TEST_F(CountFileTest, WritesBothLayouts) {
+  const Entries entries = {{"THE", 12}, {"", 0}, {"A B", -5}, {"MAX", 32767}, {"MIN", -32768}};
+  struct Case {
+    CountLayout layout;
+    const char* bytes;
+  };
+  const Case cases[] = {
+      {CountLayout::NumberText, "THE, 12\r\n, 0\r\nA B,-5\r\nMAX, 32767\r\nMIN,-32768\r\n"},
+      {CountLayout::PrintedNumber, "THE, 12 \r\n, 0 \r\nA B,-5 \r\nMAX, 32767 \r\nMIN,-32768 \r\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = Path("OUT.CNT");
+    OpenFile(1, path, FileMode::Writing);
+    for (const auto& [word, count] : entries) WriteCountEntry(1, word, count, c.layout);
+    CloseFile(1);
+    const std::string written = ReadBytes(path);
+    EXPECT_EQ(written, c.bytes);
+    EXPECT_EQ(ReadAll(written), entries);  // what is written reads back
+  }
+}
+
+TEST(BaseNameTest, UpToTheFirstDot) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"WORDS.CNT", "WORDS"}, {"WORDS", "WORDS"},  {"C:\\WORK.1\\TEXT.TXT", "C:\\WORK"},
+      {"a.b.c", "a"},         {".CNT", ""},        {"", ""},
+      {"dir/x.txt", "dir/x"}, {"../up/x.txt", ""},
+  };
+  for (const auto& [name, base] : cases) EXPECT_EQ(BaseName(name), base) << name;
+}
+
+}  // namespace
+}  // namespace qm
