@@ -18,12 +18,12 @@ namespace {
 
 using Entries = std::vector<std::pair<std::string, int16_t>>;
 
-class CountFileTest : public testing::Test {
+class CountFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = std::filesystem::temp_directory_path() /
            ("qm-countfile-" + std::to_string(getpid()) + "-" +
-            testing::UnitTest::GetInstance()->current_test_info()->name());
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
   }

@@ -1,0 +1,64 @@
+// What the command-line tools share: their error handler and the way they
+// run and end.
+#include "tools/common/conventions.h"
+
+#include <cstdint>
+#include <exception>
+#include <new>
+#include <string>
+
+#include "text/linefiles.h"
+
+namespace qm {
+
+namespace {
+
+constexpr int kFileNotFound = 53;
+constexpr int kOutOfMemory = 7;
+
+}  // namespace
+
+int ToolErrorHandler::Report(const NumberedError& error) {
+  const int e = error.number();
+  if (e == kFileNotFound) {
+    PrintText(Console, "Input File Not Found");
+  } else {
+    // The number is printed with its sign blank and trailing blank, hence
+    // the two blanks before "Ocurred".
+    PrintText(Console, "Error");
+    PrintNumber(Console, static_cast<int16_t>(e));
+    PrintText(Console, " Ocurred");
+  }
+  EndPrintLine(Console);
+  return kStatusError;
+}
+
+int RunTool(int argc, const char* const* argv, void (*body)(std::string_view request)) {
+  int status = kStatusSuccess;
+  try {
+    try {
+      const std::string request = CommandTail(argc, argv);
+      body(request);
+    } catch (const std::bad_alloc&) {
+      // Running out of memory is a numbered error like any other.
+      throw NumberedError(kOutOfMemory);
+    }
+  } catch (const ProgramEnd& end) {
+    status = end.status();
+  } catch (const NumberedError& error) {
+    status = ReportError(error);
+  } catch (const std::exception& failure) {
+    // Not one of the system's own failures; still one line and an error end.
+    PrintText(Console, std::string("Error: ") + failure.what());
+    EndPrintLine(Console);
+    status = kStatusError;
+  } catch (...) {
+    PrintText(Console, "Error: unknown failure");
+    EndPrintLine(Console);
+    status = kStatusError;
+  }
+  CloseAllFiles();
+  return status;
+}
+
+}  // namespace qm
