@@ -27,8 +27,9 @@ inline constexpr FileNumber Console = 0;
 
 enum class FileMode { Reading, Writing };
 
-// Opens `name` under `number`.  Errors: 55 number already open, 64 bad name,
-// 53 missing file to read, and the file-system errors (57, 61, 67, 68, 70, 75, 76).
+// Opens `name` under `number` (1 to 255).  Errors: 52 a number outside that
+// range, 55 number already open, 64 bad name, 53 missing file to read, and
+// the file-system errors (57, 61, 67, 68, 70, 75, 76).
 void OpenFile(FileNumber number, std::string_view name, FileMode mode);
 
 // The next line of a file opened for reading, without its line end.

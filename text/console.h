@@ -1,0 +1,28 @@
+// The console: printed output that goes to standard output.
+//
+// Output is held in the program and written out when the buffer fills, at
+// FlushConsole, and after every line when standard output is a terminal.
+// On a terminal the console has the terminal's width, and an item that does
+// not fit the rest of a line but would fit an empty one starts a new line;
+// elsewhere lines are never broken.
+#pragma once
+
+#include <string_view>
+
+namespace qm::console {
+
+// Writes one item (a printed text, or a printed number with its blank).
+void WriteItem(std::string_view item);
+// CR LF.
+void EndLine();
+void Flush();
+
+}  // namespace qm::console
+
+namespace qm::testing {
+
+// Gives the console `width` columns (0: unlimited); a negative width goes
+// back to the width of standard output.
+void SetConsoleWidth(int width);
+
+}  // namespace qm::testing

@@ -1,0 +1,563 @@
+// Numbered line files, printed output and the command tail.
+
+#include "text/linefiles.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "text/console.h"
+#include "text/errors.h"
+#include "text/filesystem.h"
+#include "text/strings.h"
+
+namespace qm {
+
+namespace {
+
+constexpr char kCR = 13;
+constexpr char kLF = 10;
+constexpr char kCtrlZ = 26;
+
+constexpr FileNumber kHighestFileNumber = 255;
+constexpr size_t kNameLimit = 255;
+
+// Lines are assembled from a read-ahead block.  Nothing depends on its size,
+// so it is read in large pieces.
+constexpr size_t kReadBlockSize = 64 * 1024;
+constexpr size_t kWriteBufferSize = 64 * 1024;
+
+// --- error numbers ---
+
+// The error number for a failure of the file system.  A missing file to read
+// is decided where the name is resolved (53); a missing entry anywhere else
+// is a missing directory.
+int FileErrorNumber(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      return 76;
+    case EROFS:
+    case ETXTBSY:
+    case EBUSY:
+      return 70;
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+    case EFBIG:
+      return 61;
+    case EIO:
+      return 57;
+    case EMFILE:
+    case ENFILE:
+      return 67;
+    case ENODEV:
+    case ENXIO:
+      return 68;
+    default:  // EACCES, EPERM, EISDIR and every failure without a number of its own
+      return 75;
+  }
+}
+
+[[noreturn]] void RaiseFileError(int error) {
+  RaiseError(FileErrorNumber(error));
+}
+
+// --- names ---
+
+unsigned char FoldLetter(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return (u >= 'a' && u <= 'z') ? static_cast<unsigned char>(u - ('a' - 'A')) : u;
+}
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (FoldLetter(a[i]) != FoldLetter(b[i])) return false;
+  }
+  return true;
+}
+
+std::string JoinPath(const std::string& directory, std::string_view entry) {
+  std::string path = directory;
+  if (!path.empty() && path.back() != '/') path += '/';
+  path += entry;
+  return path;
+}
+
+// A name as the file system reaches it.
+struct ResolvedName {
+  std::string directory;  // "" for the current directory
+  std::string entry;      // the existing entry's name, or the name as given
+  std::string path;       // directory and entry
+  bool exists = false;
+  struct stat status {};  // of path, when it exists
+};
+
+// The name cut to its first 255 characters, with "\" turned into "/".  An
+// empty name, or one holding "*", "?" (or a NUL, which would cut it short),
+// is error 64.
+std::string CheckedName(std::string_view name) {
+  if (name.size() > kNameLimit) name = name.substr(0, kNameLimit);
+  if (name.empty() || name.find_first_of(std::string_view("*?\0", 3)) != std::string_view::npos) {
+    RaiseError(64);
+  }
+  std::string checked(name);
+  for (char& c : checked) {
+    if (c == '\\') c = '/';
+  }
+  return checked;
+}
+
+// Finds `entry` in `directory`: the entry of exactly that name, otherwise the
+// first in byte order of the names that differ from it in the case of a to z
+// only.  Returns the name found (or `entry` when there is none).
+std::string FindEntry(const std::string& directory, const std::string& entry, bool& exists,
+                      struct stat& status) {
+  exists = false;
+  if (fs::Stat(JoinPath(directory, entry), &status) == 0) {
+    exists = true;
+    return entry;
+  }
+  if (errno != ENOENT) RaiseFileError(errno);
+  std::string best;
+  bool found = false;
+  const bool listed = fs::ListDirectory(directory, [&](std::string_view candidate) {
+    if (EqualIgnoringCase(candidate, entry) && (!found || candidate < best)) {
+      best = candidate;
+      found = true;
+    }
+  });
+  // A directory that may be searched but not listed holds no other match
+  // that could be found.
+  if (!listed && errno != EACCES) RaiseFileError(errno);
+  if (!found) return entry;
+  if (fs::Stat(JoinPath(directory, best), &status) != 0) {
+    if (errno == ENOENT) return entry;  // a link to nothing
+    RaiseFileError(errno);
+  }
+  exists = true;
+  return best;
+}
+
+ResolvedName Resolve(std::string_view name) {
+  const std::string checked = CheckedName(name);
+  ResolvedName resolved;
+  if (checked.front() == '/') resolved.directory.assign(1, '/');
+  std::string part;
+  size_t start = 0;
+  bool have_part = false;
+  for (;;) {
+    const size_t end = checked.find('/', start);
+    std::string next = checked.substr(start, end == std::string::npos ? end : end - start);
+    if (!next.empty()) {
+      if (have_part) {
+        // `part` is a directory on the way.
+        bool exists;
+        struct stat status;
+        const std::string found = FindEntry(resolved.directory, part, exists, status);
+        if (!exists || !S_ISDIR(status.st_mode)) RaiseError(76);
+        resolved.directory = JoinPath(resolved.directory, found);
+      }
+      part = std::move(next);
+      have_part = true;
+    }
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  if (!have_part) {
+    // The name is the root directory itself.
+    resolved.path.assign(1, '/');
+    resolved.exists = fs::Stat(resolved.path, &resolved.status) == 0;
+    return resolved;
+  }
+  resolved.entry = FindEntry(resolved.directory, part, resolved.exists, resolved.status);
+  resolved.path = JoinPath(resolved.directory, resolved.entry);
+  return resolved;
+}
+
+// --- reading ---
+
+class Reader {
+ public:
+  explicit Reader(int fd) : fd_(fd), block_(new char[kReadBlockSize]) {}
+  ~Reader() { fs::CloseQuietly(fd_); }
+  Reader(const Reader&) = delete;
+  Reader& operator=(const Reader&) = delete;
+
+  void ReadLine(std::string& line);
+
+  bool AtEndOfData() { return !FillBlock() || block_[position_] == kCtrlZ; }
+
+  // The unread rest of the block, refilled when it is used up; false at the
+  // end of the file.  Consumes what it returns.
+  bool TakeBlock(std::string_view& bytes) {
+    if (!FillBlock()) return false;
+    bytes = std::string_view(block_.get() + position_, count_ - position_);
+    position_ = count_;
+    return true;
+  }
+
+ private:
+  // True when an unread byte is in the block, refilling it when it is used up.
+  bool FillBlock() {
+    if (position_ < count_) return true;
+    const ssize_t n = fs::Read(fd_, block_.get(), kReadBlockSize);
+    if (n < 0) RaiseFileError(errno);
+    count_ = static_cast<size_t>(n);
+    position_ = 0;
+    return count_ > 0;
+  }
+
+  int fd_;
+  std::unique_ptr<char[]> block_;
+  size_t count_ = 0;
+  size_t position_ = 0;
+};
+
+void Reader::ReadLine(std::string& line) {
+  line.clear();
+  bool took_a_byte = false;
+  for (;;) {
+    if (!FillBlock()) {
+      if (!took_a_byte) RaiseError(62);
+      return;
+    }
+    const char* const begin = block_.get() + position_;
+    const char* const end = block_.get() + count_;
+    const char* p = begin;
+    while (p != end && *p != kCR && *p != kLF && *p != kCtrlZ) ++p;
+    const auto taken = static_cast<size_t>(p - begin);
+    if (line.size() + taken > static_cast<size_t>(TextLimit)) {
+      position_ += taken;
+      RaiseError(15);
+    }
+    line.append(begin, taken);
+    position_ += taken;
+    took_a_byte = took_a_byte || taken > 0;
+    if (p == end) continue;
+    if (*p == kCtrlZ) {
+      // Not consumed: the data end here.
+      if (!took_a_byte) RaiseError(62);
+      return;
+    }
+    ++position_;
+    // A CR followed by LF is one line end, also when the LF opens the next block.
+    if (*p == kCR && FillBlock() && block_[position_] == kLF) ++position_;
+    return;
+  }
+}
+
+std::unique_ptr<Reader> OpenReader(const ResolvedName& name, struct stat& status) {
+  if (!name.exists) RaiseError(53);
+  const int fd = fs::Open(name.path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) RaiseError(errno == ENOENT ? 53 : FileErrorNumber(errno));
+  auto reader = std::make_unique<Reader>(fd);
+  if (fs::Fstat(fd, &status) != 0) RaiseFileError(errno);
+  if (S_ISDIR(status.st_mode)) RaiseError(75);
+  reader->AtEndOfData();  // fills the first block
+  return reader;
+}
+
+// --- writing ---
+
+// Writes a file's new content to a temporary beside it and renames the
+// temporary over the file when committed, so the file holds either its old
+// content or the whole new one.  A writer destroyed before its commit
+// removes its temporary.  Targets that are not regular files (devices, pipes)
+// are written directly.
+class Writer {
+ public:
+  static std::unique_ptr<Writer> Create(const ResolvedName& name);
+  ~Writer() { Abandon(); }
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
+
+  void Append(std::string_view bytes) {
+    if (failure_ != 0) RaiseError(failure_);
+    if (buffer_.size() + bytes.size() > kWriteBufferSize) Flush();
+    if (bytes.size() >= kWriteBufferSize) {
+      WriteOut(bytes);
+    } else {
+      buffer_.append(bytes);
+    }
+  }
+
+  // Writes out what is held, then puts the new content in place.
+  void Commit();
+
+ private:
+  Writer() { buffer_.reserve(kWriteBufferSize); }
+
+  void Flush() {
+    WriteOut(buffer_);
+    buffer_.clear();
+  }
+  void WriteOut(std::string_view bytes);
+  [[noreturn]] void Fail(int number);
+  void Abandon();
+
+  int fd_ = -1;
+  int slot_ = -1;          // of the temporary, while it exists
+  std::string temporary_;  // "" when the target is written directly
+  std::string target_;
+  std::string buffer_;
+  int failure_ = 0;  // the error number of a failed write
+};
+
+std::unique_ptr<Writer> Writer::Create(const ResolvedName& name) {
+  std::unique_ptr<Writer> writer(new Writer());
+  std::string directory = name.directory;
+  std::string entry = name.entry;
+  writer->target_ = name.path;
+  if (name.exists) {
+    if (S_ISDIR(name.status.st_mode)) RaiseError(75);
+    if (!S_ISREG(name.status.st_mode)) {
+      writer->fd_ = fs::Open(name.path, O_WRONLY | O_CLOEXEC);
+      if (writer->fd_ < 0) RaiseFileError(errno);
+      return writer;
+    }
+    // A file the user may not write stays as it is.
+    if (fs::Access(name.path, W_OK) != 0) RaiseFileError(errno);
+    // A link keeps linking: the file it reaches is replaced.
+    struct stat link;
+    if (fs::Lstat(name.path, &link) != 0) RaiseFileError(errno);
+    if (S_ISLNK(link.st_mode)) {
+      if (!fs::RealPath(name.path, writer->target_)) RaiseFileError(errno);
+      const size_t slash = writer->target_.rfind('/');
+      directory = slash == 0 ? "/" : writer->target_.substr(0, slash);
+      entry = writer->target_.substr(slash + 1);
+    }
+  }
+  static unsigned long temporaries_made = 0;
+  // A hidden name beside the target, unique to this process.
+  std::string hidden(1, '.');
+  hidden.append(entry, 0, 64).append(".qmtmp.").append(std::to_string(fs::ProcessId()));
+  hidden += '.';
+  const std::string prefix = JoinPath(directory, hidden);
+  for (;;) {
+    std::string temporary = prefix + std::to_string(++temporaries_made);
+    // Listed before it exists, so an interrupt cannot leave it behind.
+    const int slot = fs::RegisterTemporary(temporary);
+    if (slot < 0) RaiseFileError(errno);
+    const int fd = fs::Open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      writer->fd_ = fd;
+      writer->slot_ = slot;
+      writer->temporary_ = std::move(temporary);
+      break;
+    }
+    const int error = errno;
+    fs::ReleaseTemporary(slot);
+    if (error != EEXIST) RaiseFileError(error);
+  }
+  // The replacement keeps the permissions of the file it replaces.
+  if (name.exists && fs::Fchmod(writer->fd_, name.status.st_mode & 0777) != 0) {
+    RaiseFileError(errno);
+  }
+  return writer;
+}
+
+void Writer::WriteOut(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = fs::Write(fd_, bytes.data(), bytes.size());
+    if (n < 0) Fail(FileErrorNumber(errno));
+    if (n == 0) Fail(61);  // nothing more fits
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+void Writer::Fail(int number) {
+  failure_ = number;
+  Abandon();
+  RaiseError(number);
+}
+
+void Writer::Abandon() {
+  fs::CloseQuietly(fd_);
+  fd_ = -1;
+  if (slot_ >= 0) {
+    fs::UnlinkQuietly(temporary_);
+    fs::ReleaseTemporary(slot_);
+    slot_ = -1;
+  }
+}
+
+void Writer::Commit() {
+  if (failure_ != 0) RaiseError(failure_);
+  Flush();
+  // Late failures of a disk (full, or failing) show here, while the old
+  // content can still be kept.
+  if (!temporary_.empty() && fs::Fsync(fd_) != 0) Fail(FileErrorNumber(errno));
+  const int fd = fd_;
+  fd_ = -1;
+  if (fs::Close(fd) != 0) Fail(FileErrorNumber(errno));
+  if (temporary_.empty()) return;
+  if (fs::Rename(temporary_, target_) != 0) Fail(FileErrorNumber(errno));
+  fs::ReleaseTemporary(slot_);
+  slot_ = -1;
+}
+
+// --- the file table ---
+
+struct OpenFileRecord {
+  FileMode mode;
+  std::unique_ptr<Reader> reader;  // mode Reading
+  std::unique_ptr<Writer> writer;  // mode Writing
+};
+
+// The open files of the program, by number.  At program exit any writer
+// still open removes its temporary.
+std::array<std::unique_ptr<OpenFileRecord>, kHighestFileNumber + 1>& FileTable() {
+  static std::array<std::unique_ptr<OpenFileRecord>, kHighestFileNumber + 1> table;
+  return table;
+}
+
+OpenFileRecord* FindOpenFile(FileNumber number) {
+  if (number < 1 || number > kHighestFileNumber) return nullptr;
+  return FileTable()[static_cast<size_t>(number)].get();
+}
+
+// The open file `number` in `mode`: 52 when it is not open, 54 in the other mode.
+OpenFileRecord& OpenFileIn(FileNumber number, FileMode mode) {
+  OpenFileRecord* record = FindOpenFile(number);
+  if (record == nullptr) RaiseError(52);
+  if (record->mode != mode) RaiseError(54);
+  return *record;
+}
+
+void PrintItem(FileNumber destination, std::string_view item) {
+  if (destination == Console) {
+    console::WriteItem(item);
+  } else {
+    OpenFileIn(destination, FileMode::Writing).writer->Append(item);
+  }
+}
+
+}  // namespace
+
+void OpenFile(FileNumber number, std::string_view name, FileMode mode) {
+  if (number < 1 || number > kHighestFileNumber) RaiseError(52);
+  if (FindOpenFile(number) != nullptr) RaiseError(55);
+  const ResolvedName resolved = Resolve(name);
+  auto record = std::make_unique<OpenFileRecord>();
+  record->mode = mode;
+  if (mode == FileMode::Reading) {
+    struct stat status;
+    record->reader = OpenReader(resolved, status);
+  } else {
+    record->writer = Writer::Create(resolved);
+  }
+  FileTable()[static_cast<size_t>(number)] = std::move(record);
+}
+
+void ReadLine(FileNumber number, std::string& line) {
+  OpenFileIn(number, FileMode::Reading).reader->ReadLine(line);
+}
+
+std::string ReadLine(FileNumber number) {
+  std::string line;
+  ReadLine(number, line);
+  return line;
+}
+
+bool AtEndOfData(FileNumber number) {
+  return OpenFileIn(number, FileMode::Reading).reader->AtEndOfData();
+}
+
+void PrintText(FileNumber destination, std::string_view text) {
+  PrintItem(destination, text);
+}
+
+void PrintNumber(FileNumber destination, int16_t x) {
+  std::string item;  // short enough to need no allocation
+  AppendNumberText(item, x);
+  item += ' ';
+  PrintItem(destination, item);
+}
+
+void PrintNumber(FileNumber destination, float x) {
+  PrintItem(destination, NumberToText(x) + ' ');
+}
+
+void PrintNumber(FileNumber destination, double x) {
+  PrintItem(destination, NumberToText(x) + ' ');
+}
+
+void EndPrintLine(FileNumber destination) {
+  if (destination == Console) {
+    console::EndLine();
+  } else {
+    OpenFileIn(destination, FileMode::Writing).writer->Append("\r\n");
+  }
+}
+
+void CloseFile(FileNumber number) {
+  if (FindOpenFile(number) == nullptr) return;
+  // The number is free again whatever the close brings.
+  std::unique_ptr<OpenFileRecord> record = std::move(FileTable()[static_cast<size_t>(number)]);
+  if (record->mode == FileMode::Writing) record->writer->Commit();
+}
+
+void CloseAllFiles() {
+  for (auto& record : FileTable()) record.reset();
+  console::Flush();
+}
+
+void FlushConsole() {
+  console::Flush();
+}
+
+void EndWithCheckLine(std::string_view message) {
+  PrintText(Console, message);
+  EndPrintLine(Console);
+  EndProgram(kStatusCheckLine);
+}
+
+std::string CommandTail(int argc, const char* const* argv) {
+  std::string tail;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) tail += ' ';
+    tail += argv[i];
+  }
+  tail.erase(0, tail.find_first_not_of(' '));
+  return tail;
+}
+
+void CopyFile(std::string_view from, std::string_view to) {
+  struct stat source_status;
+  const std::unique_ptr<Reader> source = OpenReader(Resolve(from), source_status);
+  const ResolvedName target = Resolve(to);
+  if (target.exists && target.status.st_dev == source_status.st_dev &&
+      target.status.st_ino == source_status.st_ino) {
+    return;
+  }
+  const std::unique_ptr<Writer> copy = Writer::Create(target);
+  std::string_view bytes;
+  while (source->TakeBlock(bytes)) copy->Append(bytes);
+  copy->Commit();
+}
+
+bool SameFile(std::string_view a, std::string_view b) {
+  try {
+    const ResolvedName first = Resolve(a);
+    const ResolvedName second = Resolve(b);
+    return first.exists && second.exists && first.status.st_dev == second.status.st_dev &&
+           first.status.st_ino == second.status.st_ino;
+  } catch (const NumberedError&) {
+    return false;
+  }
+}
+
+std::string ResolveFileName(std::string_view name) {
+  return Resolve(name).path;
+}
+
+}  // namespace qm
