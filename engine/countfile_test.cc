@@ -151,7 +151,11 @@ TEST_F(CountFileTest, ReadsWholeFiles) {
 
 TEST_F(CountFileTest, TableHoldsBoundPlusOneEntries) {
   std::string bytes;
-  for (int k = 0; k <= WordTableBound; ++k) bytes += "W" + std::to_string(k) + ", 1 \r\n";
+  for (int k = 0; k <= WordTableBound; ++k) {
+    bytes += 'W';
+    bytes += std::to_string(k);
+    bytes += ", 1 \r\n";
+  }
   const Entries entries = ReadAll(bytes);
   ASSERT_EQ(entries.size(), 20001u);
   EXPECT_EQ(entries.back(), (std::pair<std::string, int16_t>{"W20000", 1}));
