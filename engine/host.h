@@ -13,6 +13,11 @@
 
 namespace qm {
 
+// The message box styles the procedures ask for: an OK button, or Yes and
+// No buttons, both task-modal (the window system's values).
+inline constexpr int16_t kBoxOkTaskModal = 0x2000;
+inline constexpr int16_t kBoxYesNoTaskModal = 0x2004;
+
 class EngineHost {
  public:
   virtual ~EngineHost() = default;

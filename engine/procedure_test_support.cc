@@ -1,0 +1,126 @@
+#include "engine/procedure_test_support.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "text/errors.h"
+#include "text/linefiles.h"
+
+namespace qm::testing {
+
+namespace fs = std::filesystem;
+
+void RecordingHost::InstallErrorHandler() {
+  events.push_back("handler");
+  if (on_install) on_install();
+}
+
+void RecordingHost::SetLineMark(int16_t mark) {
+  events.push_back("mark " + std::to_string(mark));
+}
+
+int16_t RecordingHost::ShowMessageBox(std::string_view text, std::string_view caption,
+                                      int16_t style) {
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "%04x", static_cast<unsigned>(style));
+  events.push_back("box " + std::string(caption) + " " + hex + ": " + std::string(text));
+  return button;
+}
+
+void RecordingHost::ShowText(int16_t control, std::string_view text) {
+  events.push_back("text " + std::to_string(control) + ": " + std::string(text));
+}
+
+std::ostream& operator<<(std::ostream& out, const Outcome& outcome) {
+  static const char* const kKinds[] = {"returned", "ended with status", "failed with error"};
+  out << kKinds[outcome.kind];
+  if (outcome.kind != Outcome::Returned) out << " " << outcome.value;
+  return out << ", console \"" << outcome.console << "\"";
+}
+
+Outcome ReturnedWith(std::string console) {
+  return {Outcome::Returned, 0, std::move(console)};
+}
+Outcome EndedWith(int status, std::string console) {
+  return {Outcome::Ended, status, std::move(console)};
+}
+Outcome FailedWith(int number) {
+  return {Outcome::Failed, number, ""};
+}
+
+void ProcedureTest::SetUp() {
+  previous_ = fs::current_path().string();
+  std::string pattern = (fs::temp_directory_path() / "qm-engine-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  folder_ = pattern;
+  fs::current_path(folder_);
+}
+
+void ProcedureTest::TearDown() {
+  CloseAllFiles();
+  fs::current_path(previous_);
+  std::error_code ignored;
+  fs::remove_all(folder_, ignored);
+}
+
+void ProcedureTest::Put(const std::string& name, const std::string& bytes) {
+  std::ofstream(name, std::ios::binary) << bytes;
+}
+
+std::string ProcedureTest::Get(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+std::vector<std::string> ProcedureTest::Names() {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(".")) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+Outcome ProcedureTest::Run(const std::function<void()>& body) {
+  Outcome outcome;
+  ::testing::internal::CaptureStdout();
+  try {
+    body();
+  } catch (const ProgramEnd& end) {
+    outcome.kind = Outcome::Ended;
+    outcome.value = end.status();
+  } catch (const NumberedError& error) {
+    outcome.kind = Outcome::Failed;
+    outcome.value = error.number();
+  }
+  CloseAllFiles();
+  FlushConsole();
+  outcome.console = ::testing::internal::GetCapturedStdout();
+  return outcome;
+}
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+std::string NumberedEntries(int n, int first) {
+  std::string text;
+  char line[32];
+  for (int i = first; i < first + n; ++i) {
+    std::snprintf(line, sizeof line, "W%05d, 1\r\n", i);
+    text += line;
+  }
+  return text;
+}
+
+}  // namespace qm::testing

@@ -1,0 +1,83 @@
+#include "engine/sort.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/procedure_test_support.h"
+
+namespace qm::testing {
+namespace {
+
+using Sort = ProcedureTest;
+
+// Both programs keep the backup before their handler is in force and sort
+// the same way; the interactive program uses the number of entries.
+TEST_F(Sort, BothVariantsCopyThenInstallTheHandlerThenSort) {
+  const std::string words = Lines({"A, 1", "B, 1", "C, 1", "D, 2"});
+  for (bool interactive : {false, true}) {
+    SCOPED_TRACE(interactive ? "interactive" : "tool");
+    Put("WORDS.CNT", words);
+    RecordingHost host(interactive);
+    bool backup_made = false;
+    host.on_install = [&] { backup_made = Get("WORDS.BNT") == words; };
+    int16_t entries = 0;
+    EXPECT_EQ(Run([&] { entries = SortCountFile("WORDS.CNT", host); }), ReturnedWith());
+    EXPECT_EQ(entries, 4);
+    EXPECT_TRUE(backup_made);
+    EXPECT_EQ(host.events, std::vector<std::string>{"handler"});
+    EXPECT_EQ(Get("WORDS.CNT"), Lines({"D, 2 ", "A, 1 ", "C, 1 ", "B, 1 "}));
+  }
+}
+
+TEST_F(Sort, EndsOrFailsWithTheHandlerInForceOnlyAfterTheNameCheck) {
+  const struct {
+    const char* request;
+    Outcome outcome;
+    std::vector<std::string> events;
+  } cases[] = {
+      {"", EndedWith(1, "No FileName Present on Command Line.\r\n"), {}},
+      {"MISSING.CNT /A", FailedWith(53), {"handler"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.request);
+    RecordingHost host(false);
+    EXPECT_EQ(Run([&] { SortCountFile(c.request, host); }), c.outcome);
+    EXPECT_EQ(host.events, c.events);
+    EXPECT_EQ(Names(), std::vector<std::string>{});
+  }
+}
+
+TEST_F(Sort, TableBound) {
+  const struct {
+    int entries;
+    Outcome outcome;
+  } cases[] = {
+      {20001, ReturnedWith()},
+      {20002, FailedWith(9)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entries);
+    // Reversed, so that the alphabetic sort has work to do.
+    const std::string entries = NumberedEntries(c.entries);
+    std::string reversed;
+    for (size_t end = entries.size(); end > 0; end -= 11) reversed += entries.substr(end - 11, 11);
+    Put("W.CNT", reversed);
+    RecordingHost host(false);
+    int16_t written = 0;
+    EXPECT_EQ(Run([&] { written = SortCountFile("W.CNT /A", host); }), c.outcome);
+    EXPECT_EQ(Get("W.BNT"), reversed);
+    if (c.outcome.kind == Outcome::Returned) {
+      EXPECT_EQ(written, c.entries);
+      const std::string sorted = Get("W.CNT");
+      ASSERT_EQ(sorted.size(), static_cast<size_t>(c.entries) * 12);
+      EXPECT_EQ(sorted.substr(0, 24), "W00000, 1 \r\nW00001, 1 \r\n");
+    } else {
+      EXPECT_EQ(Get("W.CNT"), reversed);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qm::testing
