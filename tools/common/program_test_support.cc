@@ -1,0 +1,126 @@
+#include "tools/common/program_test_support.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+namespace qm::testing {
+
+namespace fs = std::filesystem;
+
+Folder::Folder() {
+  std::string pattern = (fs::temp_directory_path() / "qm-tool-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
+  path_ = pattern;
+}
+
+Folder::~Folder() {
+  std::error_code ignored;
+  fs::remove_all(path_, ignored);
+}
+
+void Folder::Put(const Files& files) const {
+  for (const auto& [name, bytes] : files) {
+    const fs::path target = fs::path(path_) / name;
+    if (!name.empty() && name.back() == '/') {
+      fs::create_directories(target);
+      continue;
+    }
+    fs::create_directories(target.parent_path());
+    std::ofstream(target, std::ios::binary) << bytes;
+  }
+}
+
+Files Folder::List() const {
+  Files files;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(path_)) {
+    std::string name = fs::relative(entry.path(), path_).generic_string();
+    if (entry.is_directory()) {
+      files[name + "/"] = "";
+    } else {
+      std::ifstream in(entry.path(), std::ios::binary);
+      std::ostringstream bytes;
+      bytes << in.rdbuf();
+      files[name] = bytes.str();
+    }
+  }
+  return files;
+}
+
+ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
+                      const std::string& folder, long file_size_limit) {
+  int out[2];
+  if (pipe(out) != 0) {
+    ADD_FAILURE() << "pipe failed";
+    return {};
+  }
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+
+  const pid_t child = fork();
+  if (child == 0) {
+    // Only async-signal-safe calls until exec.
+    if (chdir(folder.c_str()) != 0) _exit(126);
+    const int nothing = open("/dev/null", O_RDONLY);
+    if (nothing < 0 || dup2(nothing, 0) < 0 || dup2(out[1], 1) < 0) _exit(126);
+    close(out[0]);
+    close(out[1]);
+    if (file_size_limit >= 0) {
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{static_cast<rlim_t>(file_size_limit),
+                         static_cast<rlim_t>(file_size_limit)};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+    }
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  close(out[1]);
+  ProgramRun run;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = read(out[0], buffer, sizeof buffer);
+    if (got > 0) {
+      run.out.append(buffer, static_cast<size_t>(got));
+    } else if (got == 0 || errno != EINTR) {
+      break;
+    }
+  }
+  close(out[0]);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+  return run;
+}
+
+void CheckToolCase(const std::string& program, const ToolCase& c) {
+  SCOPED_TRACE(c.name);
+  Folder folder;
+  folder.Put(c.before);
+  const ProgramRun run = RunProgram(program, c.args, folder.path());
+  EXPECT_EQ(run.out, c.out);
+  EXPECT_EQ(run.status, c.status);
+  Files expected = c.before;
+  for (const auto& [name, bytes] : c.changed) expected[name] = bytes;
+  EXPECT_EQ(folder.List(), expected);
+}
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+}  // namespace qm::testing

@@ -1,0 +1,58 @@
+// Running a built tool in a fresh folder and looking at what it left there.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace qm::testing {
+
+// Relative path ("sub/A.CNT"; a folder as "sub/") to the exact bytes of the file.
+using Files = std::map<std::string, std::string>;
+
+// A fresh empty folder, removed with everything in it at the end.
+class Folder {
+ public:
+  Folder();
+  ~Folder();
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+
+  const std::string& path() const { return path_; }
+  void Put(const Files& files) const;  // a name ending in "/" makes a folder
+  Files List() const;                  // every file and folder below path()
+
+ private:
+  std::string path_;
+};
+
+struct ProgramRun {
+  int status = -1;  // exit status, or -signal when a signal ended it
+  std::string out;  // everything written to standard output
+};
+
+// Runs `program` with `args` in `folder`, standard input empty.  A
+// file_size_limit >= 0 limits the size of every file it writes (SIGXFSZ
+// ignored, so a write beyond the limit fails instead of ending the program).
+ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
+                      const std::string& folder, long file_size_limit = -1);
+
+// A case of a table: the folder before, the command line, and what must
+// come of it.  The folder afterwards holds exactly `before` with `changed`
+// written over it.
+struct ToolCase {
+  const char* name;
+  Files before;
+  std::vector<std::string> args;
+  std::string out;
+  int status;
+  Files changed;
+};
+
+// Runs the case in a fresh folder and checks output, status and files.
+void CheckToolCase(const std::string& program, const ToolCase& c);
+
+// The lines joined, each ended by CR LF.
+std::string Lines(const std::vector<std::string>& lines);
+
+}  // namespace qm::testing
