@@ -171,5 +171,20 @@ TEST(Cntsort, Cases) {
   for (const ToolCase& c : kCases) CheckToolCase(CNTSORT_PATH, c);
 }
 
+// On a disk too full for the copy, the backup fails unnoticed; the sort goes
+// on and its own write fails.  The input keeps its bytes and neither a
+// partial backup nor a temporary is left.
+TEST(Cntsort, FullDiskLeavesTheInputAsItWas) {
+  std::string words;
+  for (int i = 0; i < 100; ++i) words += "WORD" + std::to_string(1000 + i) + ", 1\r\n";
+  Folder folder;
+  folder.Put({{"WORDS.CNT", words}});
+  const ProgramRun run = RunProgram(CNTSORT_PATH, {"WORDS.CNT", "/A"}, folder.path(),
+                                    static_cast<long>(words.size() / 2));
+  EXPECT_EQ(run.out, "Error 61  Ocurred\r\n");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(folder.List(), (Files{{"WORDS.CNT", words}}));
+}
+
 }  // namespace
 }  // namespace qm::testing
