@@ -1,0 +1,102 @@
+#include "bridge/filenames.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "bridge/resourcefiles.h"
+
+namespace qm {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(FileNamesTest, PatternsMatchWithoutRegardToCase) {
+  struct Case {
+    const char* name;
+    const char* pattern;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"A.CNT", "*.CNT", true},
+      {"a.cnt", "*.CNT", true},
+      {"A.CNT", "*.cnt", true},
+      {"A.BNT", "*.CNT", false},
+      {"A.CNT.BAK", "*.CNT", false},
+      {"MY.DIR.CNT", "*.CNT", true},
+      {".CNT", "*.CNT", true},
+      {"CNT", "*.CNT", false},
+      {"AB.CNT", "?.CNT", false},
+      {"A.CNT", "?.CNT", true},
+      {"ABC", "A*C", true},
+      {"AXYZC", "A*C", true},
+      {"AXYZCD", "A*C", false},
+      {"ABAB", "*AB", true},
+      {"", "*", true},
+      {"", "?", false},
+      {"A.CNT", "A.CNT", true},
+      {"A.CNT", "", false},
+      {"A.CNT", "*.CNT ", false},
+      {"\xE9T\xC9.CNT", "\xE9t\xC9.CNT", true},
+      {"\xE9.CNT", "\xC9.CNT", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MatchesPattern(c.name, c.pattern), c.matches) << c.name << " ~ " << c.pattern;
+  }
+}
+
+class FolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char path[] = "/tmp/qm_names_XXXXXX";
+    ASSERT_NE(mkdtemp(path), nullptr);
+    dir_ = path;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  void Touch(const std::string& name) { std::ofstream(dir_ + "/" + name) << "x"; }
+  std::string dir_;
+};
+
+TEST_F(FolderTest, ListsRegularFilesThatMatchInByteOrder) {
+  for (const char* name : {"b.cnt", "A.CNT", "C.txt", "_.CNT", "a.Cnt"}) Touch(name);
+  fs::create_directory(dir_ + "/D.CNT");
+  fs::create_symlink(dir_ + "/nowhere", dir_ + "/E.CNT");
+  EXPECT_EQ(ListMatchingFiles(dir_, "*.CNT"),
+            (std::vector<std::string>{"A.CNT", "_.CNT", "a.Cnt", "b.cnt"}));
+  EXPECT_TRUE(ListMatchingFiles(dir_ + "/missing", "*").empty());
+}
+
+TEST_F(FolderTest, FindsNamesWithoutRegardToCaseExactNameFirst) {
+  Touch("qmmenu.rc");
+  EXPECT_EQ(FindFileNoCase(dir_, "QMMENU.RC"), dir_ + "/qmmenu.rc");
+  Touch("QMMENU.RC");
+  EXPECT_EQ(FindFileNoCase(dir_, "QMMENU.RC"), dir_ + "/QMMENU.RC");
+  EXPECT_EQ(FindFileNoCase(dir_, "Qmmenu.rc"), dir_ + "/QMMENU.RC");  // first in byte order
+  EXPECT_EQ(FindFileNoCase(dir_, "other.rc"), "");
+  fs::create_directory(dir_ + "/x.rc");
+  EXPECT_EQ(FindFileNoCase(dir_, "x.rc"), "");
+}
+
+TEST_F(FolderTest, ResourceScriptsAreTakenFromTheFirstFolderThatHasThem) {
+  fs::create_directory(dir_ + "/one");
+  fs::create_directory(dir_ + "/two");
+  std::ofstream(dir_ + "/two/qmmndlg.rc") << "x";
+  std::ofstream(dir_ + "/two/QMMENU.RC") << "x";
+  std::ofstream(dir_ + "/one/qmmenu.RC") << "x";
+  std::vector<std::string> folders = {dir_ + "/one", dir_ + "/two"};
+  EXPECT_EQ(FindResourceScript("QMMENU.RC", folders), dir_ + "/one/qmmenu.RC");
+  EXPECT_EQ(FindResourceScript("qmmndlg.rc", folders), dir_ + "/two/qmmndlg.rc");
+  EXPECT_EQ(FindResourceScript("none.rc", folders), "");
+}
+
+TEST(ResourceSearchPathTest, CurrentDirectoryFirstThenTheSourceTreeLast) {
+  std::vector<std::string> folders = ResourceSearchPath();
+  ASSERT_GE(folders.size(), 2u);
+  EXPECT_EQ(folders.front(), ".");
+  EXPECT_EQ(folders.back(), QM_TEST_RESOURCES);
+}
+
+}  // namespace
+}  // namespace qm

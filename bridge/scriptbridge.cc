@@ -1,0 +1,620 @@
+#include "bridge/scriptbridge.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "bridge/filenames.h"
+#include "bridge/refusedbridge.h"
+#include "bridge/resourcefiles.h"
+#include "text/errors.h"
+
+namespace qm {
+
+namespace {
+
+using Kind = ScriptStep::Kind;
+
+// Splits "dir/name" into its directory ("" when none) and its bare name.
+void SplitPath(const std::string& path, std::string& folder, std::string& name) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) {
+    folder.clear();
+    name = path;
+  } else {
+    folder = slash == 0 ? "/" : path.substr(0, slash);
+    name = path.substr(slash + 1);
+  }
+}
+
+}  // namespace
+
+ScriptBridge::ScriptBridge(Script script, std::unique_ptr<Transcript> transcript,
+                           std::ostream& errors, std::string_view name, int16_t mode,
+                           std::vector<std::string> resource_folders)
+    : script_(std::move(script)),
+      transcript_(transcript ? std::move(transcript) : std::make_unique<Transcript>()),
+      errors_(errors),
+      resource_folders_(std::move(resource_folders)) {
+  const ScriptStep* first = NextStep();
+  if (first != nullptr && first->kind == Kind::kRefuse) {
+    Consume(*first);
+    refused_ = true;
+    status_ = 1;
+    errors_ << "quillmere: the script refuses the connection (script line " << first->line
+            << ": refuse)\n";
+    errors_.flush();
+  }
+  Write(CallLine("BridgeOpen").Text(name).Number(mode));
+}
+
+ScriptBridge::~ScriptBridge() {
+  ReportUnusedSteps();
+}
+
+const ScriptStep* ScriptBridge::NextStep() const {
+  return next_ < script_.steps.size() ? &script_.steps[next_] : nullptr;
+}
+
+void ScriptBridge::Consume(const ScriptStep& step) {
+  transcript_->Write("# " + std::to_string(step.line) + ": " + step.source);
+  ++next_;
+}
+
+void ScriptBridge::Fail(int line, const std::string& problem, const std::string& doing) {
+  failed_ = true;
+  errors_ << "script line " << line << ": " << problem << "; the program was " << doing << '\n';
+  errors_.flush();
+  throw ProgramEnd(kStatusScriptError);
+}
+
+void ScriptBridge::FailWaiting(const CallLine& call, int line, const std::string& problem,
+                               const std::string& doing) {
+  Write(call);
+  Fail(line, problem, doing);
+}
+
+void ScriptBridge::ReportUnusedSteps() {
+  if (reported_ || failed_ || refused_) return;
+  reported_ = true;
+  size_t left = script_.steps.size() - next_;
+  if (left == 0) return;
+  errors_ << "script line " << script_.steps[next_].line << ": " << left
+          << (left == 1 ? " step" : " steps") << " left unused when the program ended\n";
+  errors_.flush();
+}
+
+int16_t ScriptBridge::BridgeStatus() {
+  Write(CallLine("BridgeStatus").Returns().Number(status_));
+  return status_;
+}
+
+void ScriptBridge::BridgeClose() {
+  if (refused_) return;
+  status_ = 0;
+  Write(CallLine("BridgeClose"));
+  ReportUnusedSteps();
+}
+
+void ScriptBridge::Deliver(BridgeMessage& message, Handle window, int16_t number, int16_t id,
+                           int16_t code) {
+  message.window = window;
+  message.message = number;
+  message.id = id;
+  message.extra[1] = code;
+  Write(CallLine("BridgePeekMessage").Returns().Number(number).Number(id).Number(code));
+}
+
+void ScriptBridge::BridgePeekMessage(BridgeMessage& message) {
+  message = BridgeMessage{};
+  if (refused_) return;
+  status_ = 0;
+  if (idle_left_ > 0) {
+    --idle_left_;
+    return;
+  }
+  const std::string doing = "waiting for a message";
+  for (;;) {
+    const ScriptStep* step = NextStep();
+    if (step == nullptr) Fail(script_.end_line, "the script has ended", doing);
+    const ScriptStep& s = *step;
+    Handle dialog = windows_.work_dialog();
+    Window* control = windows_.FindControl(dialog, s.id);
+    // A withdrawn dialog (or a disabled control) takes no input.
+    bool unreachable = control != nullptr && !control->TakesInput(*windows_.Find(dialog));
+    switch (s.kind) {
+      case Kind::kMalformed:
+        Fail(s.line, s.problem, doing);
+      case Kind::kRefuse:
+        Fail(s.line, "refuse can only be the first step", doing);
+      case Kind::kYes:
+      case Kind::kNo:
+      case Kind::kOk:
+      case Kind::kFile:
+      case Kind::kCancel:
+        Fail(s.line,
+             QuoteText(s.source) + " answers a message box or a file dialog, but none is shown",
+             doing);
+      case Kind::kMenu:
+        Consume(s);
+        Deliver(message, windows_.main_window(), WM_COMMAND, s.id, 0);
+        return;
+      case Kind::kClose:
+        Consume(s);
+        Deliver(message, windows_.main_window(), WM_SYSCOMMAND, SC_CLOSE, 0);
+        return;
+      case Kind::kPost:
+        Consume(s);
+        Deliver(message, windows_.main_window(), s.message, s.id, s.code);
+        return;
+      case Kind::kClick:
+        Consume(s);
+        if (unreachable) continue;
+        Deliver(message, dialog, WM_COMMAND, s.id, 0);
+        return;
+      case Kind::kDblClick: {
+        if (unreachable) {
+          Consume(s);
+          continue;
+        }
+        if (control == nullptr || !control->IsListBox()) {
+          Fail(s.line, "the work dialog has no list box " + Unsigned16(s.id), doing);
+        }
+        int16_t index = -1;
+        if (s.by_index) {
+          if (static_cast<size_t>(s.index) < control->items.size()) index = s.index;
+        } else {
+          index = FindItem(*control, s.text);
+        }
+        if (index < 0) {
+          Fail(s.line,
+               "list box " + Unsigned16(s.id) + " has no item " +
+                   (s.by_index ? std::to_string(s.index) : QuoteText(s.text)) +
+                   " to double-click (it holds " + std::to_string(control->items.size()) +
+                   (control->items.size() == 1 ? " item)" : " items)"),
+               doing);
+        }
+        Consume(s);
+        control->selected = index;
+        if ((control->style & LBS_NOTIFY) == 0) continue;  // it reports nothing
+        Deliver(message, dialog, WM_COMMAND, s.id, LBN_DBLCLK);
+        return;
+      }
+      case Kind::kType:
+        if (unreachable) {
+          Consume(s);
+          continue;
+        }
+        if (control == nullptr || !control->IsEdit()) {
+          Fail(s.line, "the work dialog has no edit control " + Unsigned16(s.id), doing);
+        }
+        Consume(s);
+        SetText(*control, s.text);
+        continue;
+      case Kind::kRemove:
+        RemoveFile(s, doing);
+        continue;
+      case Kind::kIdle:
+        Consume(s);
+        if (s.count == 0) continue;
+        idle_left_ = s.count - 1;
+        return;
+      case Kind::kDump:
+        Consume(s);
+        Dump();
+        continue;
+    }
+  }
+}
+
+void ScriptBridge::RemoveFile(const ScriptStep& s, const std::string& doing) {
+  std::string folder, name;
+  SplitPath(s.text, folder, name);
+  std::string path = FindFileNoCase(folder.empty() ? "." : folder, name);
+  if (path.empty()) Fail(s.line, "there is no file " + QuoteText(s.text) + " to remove", doing);
+  std::error_code ec;
+  std::filesystem::remove(path, ec);
+  if (ec) Fail(s.line, "cannot remove " + QuoteText(path) + ": " + ec.message(), doing);
+  Consume(s);
+}
+
+void ScriptBridge::Dump() {
+  Window* dialog = windows_.Find(windows_.work_dialog());
+  if (dialog == nullptr) return;
+  std::vector<const Window*> shown;
+  for (Handle h : dialog->controls) {
+    const Window* c = windows_.Find(h);
+    if (c->IsEdit() || c->IsListBox()) shown.push_back(c);
+  }
+  std::stable_sort(shown.begin(), shown.end(), [](const Window* a, const Window* b) {
+    return static_cast<uint16_t>(a->id) < static_cast<uint16_t>(b->id);
+  });
+  for (const Window* c : shown) {
+    std::string line = "Control(" + Unsigned16(c->id) + ") = ";
+    if (c->IsEdit()) {
+      line += QuoteText(c->text);
+    } else {
+      line += '[';
+      for (size_t i = 0; i < c->items.size(); ++i) {
+        if (i > 0) line += ", ";
+        line += QuoteText(c->items[i]);
+      }
+      line += ']';
+    }
+    transcript_->Write(line);
+  }
+}
+
+void ScriptBridge::BridgeYield() {
+  if (refused_) return;
+  status_ = 0;
+}
+
+Handle ScriptBridge::CreateWindow(std::string_view title, int16_t x, int16_t y, int16_t width,
+                                  int16_t height) {
+  if (refused_) return 0;
+  Handle h = windows_.CreateMainWindow(title);
+  status_ = 0;
+  Write(CallLine("CreateWindow")
+            .Text(title)
+            .Number(x)
+            .Number(y)
+            .Number(width)
+            .Number(height)
+            .Returns()
+            .Number(h));
+  return h;
+}
+
+const ResourceScript* ScriptBridge::Resources(Handle script) const {
+  if (script < 1 || static_cast<size_t>(script) > resources_.size()) return nullptr;
+  return &resources_[static_cast<size_t>(script) - 1];
+}
+
+Handle ScriptBridge::OpenResourceScript(std::string_view file_name) {
+  if (refused_) return 0;
+  Handle h = 0;
+  status_ = 1;
+  std::string path = FindResourceScript(file_name, resource_folders_);
+  if (path.empty()) {
+    errors_ << "quillmere: cannot find the resource script " << file_name << '\n';
+  } else {
+    try {
+      resources_.push_back(ReadResourceScript(path));
+      h = static_cast<Handle>(resources_.size());
+      status_ = 0;
+    } catch (const ResourceScriptError& e) {
+      errors_ << "quillmere: " << e.what() << '\n';
+    }
+  }
+  errors_.flush();
+  Write(CallLine("OpenResourceScript").Text(file_name).Returns().Number(h));
+  return h;
+}
+
+Handle ScriptBridge::LoadMenuFromScript(Handle script, int16_t reserved,
+                                        std::string_view template_name) {
+  if (refused_) return 0;
+  Handle h = 0;
+  status_ = 1;
+  if (const ResourceScript* r = Resources(script)) {
+    if (const MenuTemplate* menu = r->FindMenu(template_name)) {
+      h = windows_.CreateMenu(*menu);
+      status_ = 0;
+    } else {
+      errors_ << "quillmere: " << r->file_name << " has no menu " << template_name << '\n';
+      errors_.flush();
+    }
+  }
+  Write(CallLine("LoadMenuFromScript")
+            .Number(script)
+            .Number(reserved)
+            .Text(template_name)
+            .Returns()
+            .Number(h));
+  return h;
+}
+
+void ScriptBridge::SetMenu(Handle menu) {
+  if (refused_) return;
+  Window* m = windows_.Find(menu);
+  status_ = 1;
+  if (m != nullptr && m->kind == Window::Kind::kMenu && windows_.main_window() != 0) {
+    menu_ = menu;
+    status_ = 0;
+  }
+  Write(CallLine("SetMenu").Number(menu));
+}
+
+Handle ScriptBridge::CreateDialogFromScript(Handle script, std::string_view template_name) {
+  if (refused_) return 0;
+  Handle h = 0;
+  status_ = 1;
+  if (const ResourceScript* r = Resources(script)) {
+    if (const DialogTemplate* dialog = r->FindDialog(template_name)) {
+      h = windows_.CreateDialog(*dialog);
+      status_ = 0;
+    } else {
+      errors_ << "quillmere: " << r->file_name << " has no dialog " << template_name << '\n';
+      errors_.flush();
+    }
+  }
+  Write(CallLine("CreateDialogFromScript").Number(script).Text(template_name).Returns().Number(h));
+  return h;
+}
+
+void ScriptBridge::SetDialogAvailable(Handle dialog, int16_t available) {
+  if (refused_) return;
+  Window* d = windows_.Find(dialog);
+  status_ = 1;
+  if (d != nullptr && d->kind == Window::Kind::kDialog) {
+    d->available = available != 0;
+    status_ = 0;
+  }
+  Write(CallLine("SetDialogAvailable").Number(dialog).Number(available));
+}
+
+void ScriptBridge::RefreshWindow(Handle window) {
+  if (refused_) return;
+  Window* w = windows_.Find(window);
+  status_ = (w != nullptr && w->kind != Window::Kind::kMenu) ? 0 : 1;
+  Write(CallLine("RefreshWindow").Number(window));
+}
+
+Handle ScriptBridge::GetDlgItem(Handle dialog, int16_t identifier) {
+  if (refused_) return 0;
+  Window* c = windows_.FindControl(dialog, identifier);
+  Handle h = c != nullptr ? c->handle : 0;
+  status_ = c != nullptr ? 0 : 1;
+  Write(CallLine("GetDlgItem").Number(dialog).Number(identifier).Returns().Number(h));
+  return h;
+}
+
+void ScriptBridge::SetWindowText(Handle control, std::string_view text) {
+  if (refused_) return;
+  Window* w = windows_.Find(control);
+  status_ = 1;
+  if (w != nullptr && w->kind != Window::Kind::kMenu) {
+    qm::SetText(*w, text);
+    status_ = 0;
+  }
+  Write(CallLine("SetWindowText").Number(control).Text(text));
+}
+
+std::string ScriptBridge::GetWindowText(Handle control) {
+  if (refused_) return "";
+  Window* w = windows_.Find(control);
+  std::string text;
+  status_ = 1;
+  if (w != nullptr && w->kind != Window::Kind::kMenu) {
+    text = w->text;
+    status_ = 0;
+  }
+  Write(CallLine("GetWindowText")
+            .Number(control)
+            .Returns()
+            .Text(text)
+            .Number(static_cast<int16_t>(text.size())));
+  return text;
+}
+
+Window* ScriptBridge::Edit(Handle edit) {
+  Window* w = windows_.Find(edit);
+  return w != nullptr && w->IsEdit() ? w : nullptr;
+}
+
+Window* ScriptBridge::ListBox(Handle list) {
+  Window* w = windows_.Find(list);
+  return w != nullptr && w->IsListBox() ? w : nullptr;
+}
+
+void ScriptBridge::EditSetSel(Handle edit, int16_t start, int16_t end) {
+  if (refused_) return;
+  Window* w = Edit(edit);
+  if (w != nullptr) SetSelection(*w, start, end);
+  status_ = w != nullptr ? 0 : 1;
+  Write(CallLine("EditSetSel").Number(edit).Number(start).Number(end));
+}
+
+void ScriptBridge::EditReplaceSel(Handle edit, std::string_view text) {
+  if (refused_) return;
+  Window* w = Edit(edit);
+  if (w != nullptr) ReplaceSelection(*w, text);
+  status_ = w != nullptr ? 0 : 1;
+  Write(CallLine("EditReplaceSel").Number(edit).Text(text));
+}
+
+int16_t ScriptBridge::ListBoxAddString(Handle list, std::string_view text) {
+  if (refused_) return -1;
+  Window* w = ListBox(list);
+  int16_t index = w != nullptr ? AddItem(*w, text) : -1;
+  status_ = w != nullptr ? 0 : 1;
+  Write(CallLine("ListBoxAddString").Number(list).Text(text).Returns().Number(index));
+  return index;
+}
+
+void ScriptBridge::ListBoxDeleteString(Handle list, int16_t index) {
+  if (refused_) return;
+  Window* w = ListBox(list);
+  status_ = w != nullptr && DeleteItem(*w, index) ? 0 : 1;
+  Write(CallLine("ListBoxDeleteString").Number(list).Number(index));
+}
+
+void ScriptBridge::ListBoxResetContent(Handle list) {
+  if (refused_) return;
+  Window* w = ListBox(list);
+  if (w != nullptr) ResetItems(*w);
+  status_ = w != nullptr ? 0 : 1;
+  Write(CallLine("ListBoxResetContent").Number(list));
+}
+
+std::string ScriptBridge::ListBoxGetText(Handle list, int16_t index) {
+  if (refused_) return "";
+  Window* w = ListBox(list);
+  std::string text;
+  status_ = 1;
+  if (w != nullptr && index >= 0 && static_cast<size_t>(index) < w->items.size()) {
+    text = w->items[static_cast<size_t>(index)];
+    status_ = 0;
+  }
+  Write(CallLine("ListBoxGetText")
+            .Number(list)
+            .Number(index)
+            .Returns()
+            .Text(text)
+            .Number(static_cast<int16_t>(text.size())));
+  return text;
+}
+
+void ScriptBridge::ListBoxDir(Handle list, std::string_view pattern, int16_t attributes) {
+  if (refused_) return;
+  Window* w = ListBox(list);
+  // Only the listing of plain files (DDL_READWRITE) is offered.
+  status_ = w != nullptr && attributes == DDL_READWRITE ? 0 : 1;
+  Write(CallLine("ListBoxDir").Number(list).Text(pattern).Number(attributes));
+  if (status_ != 0) return;
+  for (const std::string& name : ListMatchingFiles(".", pattern)) AddItem(*w, name);
+}
+
+ListBoxInfoValues ScriptBridge::ListBoxInfo(Handle list) {
+  ListBoxInfoValues info;
+  if (refused_) return info;
+  Window* w = ListBox(list);
+  status_ = 1;
+  if (w != nullptr) {
+    info.values = {w->handle,   w->id, w->dialog, 0, 0, 0, static_cast<int16_t>(w->items.size()),
+                   w->selected, 0};
+    status_ = 0;
+  }
+  CallLine call("ListBoxInfo");
+  call.Number(list).Returns();
+  for (int16_t v : info.values) call.Number(v);
+  Write(call);
+  return info;
+}
+
+int16_t ScriptBridge::MessageBox(Handle owner, std::string_view text, std::string_view caption,
+                                 int16_t style) {
+  if (refused_) return 0;
+  CallLine call("MessageBox");
+  call.Number(owner).Text(text).Text(caption).Number(style);
+  const std::string doing =
+      "showing the message box " + QuoteText(caption) + " with the text " + QuoteText(text);
+  int buttons = style & 0xF;
+  const char* offered = buttons == MB_OK ? "ok" : buttons == MB_YESNO ? "yes or no" : nullptr;
+  const ScriptStep* step = NextStep();
+  if (step == nullptr) FailWaiting(call, script_.end_line, "the script has ended", doing);
+  const ScriptStep& s = *step;
+  if (s.kind == Kind::kMalformed) FailWaiting(call, s.line, s.problem, doing);
+  if (offered == nullptr) {
+    FailWaiting(
+        call, s.line,
+        "a script can answer only OK and Yes/No boxes, and this box has style " + Unsigned16(style),
+        doing);
+  }
+  if (s.kind != Kind::kYes && s.kind != Kind::kNo && s.kind != Kind::kOk) {
+    FailWaiting(
+        call, s.line,
+        std::string("expected ") + offered + " to answer the box, found " + QuoteText(s.source),
+        doing);
+  }
+  if ((buttons == MB_OK) != (s.kind == Kind::kOk)) {
+    FailWaiting(call, s.line,
+                QuoteText(s.source) + " is not an answer the box offers (it takes " + offered + ")",
+                doing);
+  }
+  Consume(s);
+  int16_t result = s.kind == Kind::kOk ? IDOK : s.kind == Kind::kYes ? IDYES : IDNO;
+  status_ = 0;
+  Write(call.Returns().Number(result));
+  return result;
+}
+
+void ScriptBridge::GetOpenFileName(OpenFileNameRequest& request) {
+  if (refused_) return;
+  CallLine call("GetOpenFileName");
+  call.Number(request.owner)
+      .Text(request.filter)
+      .Text(request.custom_filter)
+      .Number(request.filter_index)
+      .Text(request.file)
+      .Number(request.max_file)
+      .Text(request.file_title)
+      .Text(request.initial_dir)
+      .Text(request.title)
+      .Number(request.flags)
+      .Text(request.default_extension);
+  const std::string doing = "showing the file dialog " + QuoteText(request.title);
+  const ScriptStep* step = NextStep();
+  if (step == nullptr) FailWaiting(call, script_.end_line, "the script has ended", doing);
+  const ScriptStep& s = *step;
+  if (s.kind == Kind::kMalformed) FailWaiting(call, s.line, s.problem, doing);
+  if (s.kind != Kind::kFile && s.kind != Kind::kCancel) {
+    FailWaiting(call, s.line,
+                "expected file NAME or cancel to answer the dialog, found " + QuoteText(s.source),
+                doing);
+  }
+  request.file_offset = request.extension_offset = request.last_out = 0;
+  if (s.kind == Kind::kCancel) {
+    Consume(s);
+    status_ = 1;
+    Write(call.Returns().Text(request.file).Number(0).Number(0).Number(0));
+    return;
+  }
+
+  std::string folder, name;
+  SplitPath(s.text, folder, name);
+  if (name.empty()) FailWaiting(call, s.line, QuoteText(s.text) + " names no file", doing);
+  std::error_code ec;
+  if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
+    FailWaiting(call, s.line, "there is no directory " + QuoteText(folder), doing);
+  }
+  Consume(s);
+  if (!folder.empty()) {
+    // The dialog's directory becomes the current directory.
+    std::filesystem::current_path(folder, ec);
+    if (ec) {
+      FailWaiting(call, s.line,
+                  "cannot change to the directory " + QuoteText(folder) + ": " + ec.message(),
+                  doing);
+    }
+  }
+  request.file = name;
+  size_t dot = name.rfind('.');
+  request.extension_offset = dot == std::string::npos ? 0 : static_cast<int16_t>(dot + 1);
+  status_ = 0;
+  Write(call.Returns()
+            .Text(request.file)
+            .Number(request.file_offset)
+            .Number(request.extension_offset)
+            .Number(request.last_out));
+}
+
+std::unique_ptr<Bridge> OpenScriptBridge(const std::string& script_path,
+                                         const std::string& transcript_path, std::string_view name,
+                                         int16_t mode, std::ostream& errors) {
+  std::ifstream in(script_path, std::ios::binary);
+  if (!in) {
+    return RefuseConnection(errors, "quillmere: cannot read the script \"" + script_path +
+                                        "\" named by QLM_SCRIPT: " + std::strerror(errno));
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  std::unique_ptr<Transcript> transcript = std::make_unique<Transcript>();
+  if (!transcript_path.empty()) {
+    transcript = Transcript::CreateFile(transcript_path);
+    if (!transcript) {
+      return RefuseConnection(errors, "quillmere: cannot write the transcript \"" +
+                                          transcript_path +
+                                          "\" named by QLM_TRANSCRIPT: " + std::strerror(errno));
+    }
+  }
+  return std::make_unique<ScriptBridge>(ParseScript(text.str()), std::move(transcript), errors,
+                                        name, mode, ResourceSearchPath());
+}
+
+}  // namespace qm

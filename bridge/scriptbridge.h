@@ -1,0 +1,107 @@
+// The script counterpart of the bridge: it replays a script of user actions
+// (scriptsteps.h) against the program's calls and writes every call to a
+// transcript (transcript.h), so that quillmere runs unattended, without a
+// display.
+//
+// It behaves as the windows would: the work dialog's edit controls and list
+// boxes hold what the program put there; a withdrawn dialog takes no typing
+// or clicks (such steps are consumed and do nothing) but its contents stay
+// visible; message boxes and file dialogs take their answers from the next
+// step.  A step the program cannot take where it stands is a script error:
+// one line on the error stream that begins "script line N:" and says what
+// the program was doing, then the program ends with kStatusScriptError.
+// Steps left unused when the program ends by itself are reported in one line
+// at BridgeClose, or when the connection is destroyed.
+#pragma once
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bridge/resourcescript.h"
+#include "bridge/scriptsteps.h"
+#include "bridge/transcript.h"
+#include "bridge/windowtable.h"
+#include "shell/bridge.h"
+
+namespace qm {
+
+class ScriptBridge : public Bridge {
+ public:
+  // BridgeOpen(name, mode) with `script`.  A first step `refuse` refuses the
+  // connection.  Resource scripts are looked for in `resource_folders`.
+  ScriptBridge(Script script, std::unique_ptr<Transcript> transcript, std::ostream& errors,
+               std::string_view name, int16_t mode, std::vector<std::string> resource_folders);
+  ~ScriptBridge() override;
+
+  int16_t BridgeStatus() override;
+  void BridgeClose() override;
+  void BridgePeekMessage(BridgeMessage& message) override;
+  void BridgeYield() override;
+  Handle CreateWindow(std::string_view title, int16_t x, int16_t y, int16_t width,
+                      int16_t height) override;
+  Handle OpenResourceScript(std::string_view file_name) override;
+  Handle LoadMenuFromScript(Handle script, int16_t reserved,
+                            std::string_view template_name) override;
+  void SetMenu(Handle menu) override;
+  Handle CreateDialogFromScript(Handle script, std::string_view template_name) override;
+  void SetDialogAvailable(Handle dialog, int16_t available) override;
+  void RefreshWindow(Handle window) override;
+  Handle GetDlgItem(Handle dialog, int16_t identifier) override;
+  void SetWindowText(Handle control, std::string_view text) override;
+  std::string GetWindowText(Handle control) override;
+  void EditSetSel(Handle edit, int16_t start, int16_t end) override;
+  void EditReplaceSel(Handle edit, std::string_view text) override;
+  int16_t ListBoxAddString(Handle list, std::string_view text) override;
+  void ListBoxDeleteString(Handle list, int16_t index) override;
+  void ListBoxResetContent(Handle list) override;
+  std::string ListBoxGetText(Handle list, int16_t index) override;
+  void ListBoxDir(Handle list, std::string_view pattern, int16_t attributes) override;
+  ListBoxInfoValues ListBoxInfo(Handle list) override;
+  int16_t MessageBox(Handle owner, std::string_view text, std::string_view caption,
+                     int16_t style) override;
+  void GetOpenFileName(OpenFileNameRequest& request) override;
+
+ private:
+  const ScriptStep* NextStep() const;
+  // Takes the next step and writes it to the transcript.
+  void Consume(const ScriptStep& step);
+  [[noreturn]] void Fail(int line, const std::string& problem, const std::string& doing);
+  // Writes the call line of a call that waits for the user, then fails.
+  [[noreturn]] void FailWaiting(const CallLine& call, int line, const std::string& problem,
+                                const std::string& doing);
+  void Write(const CallLine& call) { transcript_->Write(call.str()); }
+  void Deliver(BridgeMessage& message, Handle window, int16_t number, int16_t id, int16_t code);
+  void Dump();
+  void RemoveFile(const ScriptStep& step, const std::string& doing);
+  void ReportUnusedSteps();
+  const ResourceScript* Resources(Handle script) const;
+  Window* ListBox(Handle list);
+  Window* Edit(Handle edit);
+
+  Script script_;
+  size_t next_ = 0;
+  std::unique_ptr<Transcript> transcript_;
+  std::ostream& errors_;
+  std::vector<std::string> resource_folders_;
+  std::vector<ResourceScript> resources_;  // script handle h at index h - 1
+  WindowTable windows_;
+  Handle menu_ = 0;  // the main window's menu
+  int16_t status_ = 0;
+  int idle_left_ = 0;
+  bool refused_ = false;
+  bool failed_ = false;    // a script error ended the program
+  bool reported_ = false;  // unused steps have been reported
+};
+
+// The script counterpart for the script file `script_path` and, when
+// `transcript_path` is not empty, the transcript file there.  When the
+// script cannot be read or the transcript cannot be written the connection is
+// refused, after one line on `errors` saying so.
+std::unique_ptr<Bridge> OpenScriptBridge(const std::string& script_path,
+                                         const std::string& transcript_path, std::string_view name,
+                                         int16_t mode, std::ostream& errors);
+
+}  // namespace qm

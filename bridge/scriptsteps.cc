@@ -1,0 +1,233 @@
+#include "bridge/scriptsteps.h"
+
+#include <charconv>
+#include <optional>
+
+#include "bridge/transcript.h"
+
+namespace qm {
+
+namespace {
+
+struct StepName {
+  const char* name;
+  ScriptStep::Kind kind;
+};
+
+constexpr StepName kStepNames[] = {
+    {"menu", ScriptStep::Kind::kMenu},     {"close", ScriptStep::Kind::kClose},
+    {"click", ScriptStep::Kind::kClick},   {"dblclick", ScriptStep::Kind::kDblClick},
+    {"post", ScriptStep::Kind::kPost},     {"type", ScriptStep::Kind::kType},
+    {"remove", ScriptStep::Kind::kRemove}, {"idle", ScriptStep::Kind::kIdle},
+    {"dump", ScriptStep::Kind::kDump},     {"yes", ScriptStep::Kind::kYes},
+    {"no", ScriptStep::Kind::kNo},         {"ok", ScriptStep::Kind::kOk},
+    {"file", ScriptStep::Kind::kFile},     {"cancel", ScriptStep::Kind::kCancel},
+    {"refuse", ScriptStep::Kind::kRefuse},
+};
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+// Reads the arguments of one step from left to right.
+class Arguments {
+ public:
+  explicit Arguments(std::string_view rest) : rest_(rest) {}
+
+  // The next blank-separated argument; nullopt when there is none.
+  std::optional<std::string_view> Word() {
+    if (!has_more_) return std::nullopt;
+    size_t blank = rest_.find(' ');
+    std::string_view word = rest_.substr(0, blank);
+    if (blank == std::string_view::npos) {
+      has_more_ = false;
+      rest_ = {};
+    } else {
+      rest_.remove_prefix(blank + 1);
+    }
+    return word;
+  }
+
+  // A 16-bit number: decimal (possibly negative) or 0x hexadecimal.
+  bool Number(int16_t& value, const char* what, std::string& problem) {
+    std::optional<std::string_view> word = Word();
+    if (!word || word->empty()) {
+      problem = std::string("expected ") + what;
+      return false;
+    }
+    std::string_view digits = *word;
+    int base = 10;
+    if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+      base = 16;
+      digits.remove_prefix(2);
+    }
+    long v = 0;
+    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v, base);
+    if (ec != std::errc() || end != digits.data() + digits.size() || v < -32768 || v > 65535 ||
+        (base == 16 && digits[0] == '-')) {
+      problem = std::string("expected ") + what + " (a 16-bit number), found \"" +
+                std::string(*word) + "\"";
+      return false;
+    }
+    value = static_cast<int16_t>(static_cast<uint16_t>(v & 0xFFFF));
+    return true;
+  }
+
+  // TEXT: the rest of the line, or a quoted text that must end it.
+  bool Text(std::string& text, std::string& problem) {
+    std::string_view rest = has_more_ ? rest_ : std::string_view();
+    has_more_ = false;
+    rest_ = {};
+    if (rest.empty() || rest[0] != '"') {
+      text = std::string(rest);
+      return true;
+    }
+    size_t end = 0;
+    if (!UnquoteText(rest, text, end, problem)) return false;
+    if (end != rest.size()) {
+      problem = "expected the end of the line after the quoted text";
+      return false;
+    }
+    return true;
+  }
+
+  // Whether the next argument is a quoted text.
+  bool QuotedNext() const { return has_more_ && !rest_.empty() && rest_[0] == '"'; }
+
+  // Whether nothing but trailing blanks is left.
+  bool AtEnd() const {
+    if (!has_more_) return true;
+    for (char c : rest_) {
+      if (!IsBlank(c)) return false;
+    }
+    return true;
+  }
+
+ private:
+  std::string_view rest_;
+  bool has_more_ = true;
+};
+
+}  // namespace
+
+bool IsAnswer(ScriptStep::Kind kind) {
+  switch (kind) {
+    case ScriptStep::Kind::kYes:
+    case ScriptStep::Kind::kNo:
+    case ScriptStep::Kind::kOk:
+    case ScriptStep::Kind::kFile:
+    case ScriptStep::Kind::kCancel:
+      return true;
+    default:
+      return false;
+  }
+}
+
+ScriptStep ParseStep(std::string_view source, int line) {
+  ScriptStep step;
+  step.line = line;
+  step.source = std::string(source);
+
+  size_t blank = source.find(' ');
+  std::string_view name = source.substr(0, blank);
+  // Trailing blanks after a step without a TEXT are harmless.
+  while (!name.empty() && IsBlank(name.back())) name.remove_suffix(1);
+  Arguments args(blank == std::string_view::npos ? std::string_view() : source.substr(blank + 1));
+  if (blank == std::string_view::npos) args.Word();  // no arguments at all
+
+  const StepName* known = nullptr;
+  for (const StepName& s : kStepNames) {
+    if (name == s.name) known = &s;
+  }
+  if (known == nullptr) {
+    step.problem = "unknown step \"" + std::string(name) + "\"";
+    return step;
+  }
+
+  using Kind = ScriptStep::Kind;
+  Kind kind = known->kind;
+  std::string problem;
+  bool ok = true;
+  switch (kind) {
+    case Kind::kMenu:
+    case Kind::kClick:
+      ok = args.Number(step.id, "an identifier", problem);
+      break;
+    case Kind::kPost:
+      ok = args.Number(step.message, "a message number", problem) &&
+           args.Number(step.id, "an identifier", problem) &&
+           args.Number(step.code, "a notification code", problem);
+      break;
+    case Kind::kIdle: {
+      int16_t n = 0;
+      ok = args.Number(n, "a count", problem);
+      if (ok && n < 0) {
+        ok = false;
+        problem = "expected a count of 0 or more";
+      }
+      step.count = n;
+      break;
+    }
+    case Kind::kType:
+      ok = args.Number(step.id, "an identifier", problem) && args.Text(step.text, problem);
+      break;
+    case Kind::kDblClick:
+      ok = args.Number(step.id, "an identifier", problem);
+      if (ok) {
+        bool quoted = args.QuotedNext();
+        ok = args.Text(step.text, problem);
+        // @N names an item by its index, unless the text is quoted.
+        if (ok && !quoted && step.text.size() > 1 && step.text[0] == '@') {
+          std::string_view digits = std::string_view(step.text).substr(1);
+          int v = 0;
+          auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
+          if (ec == std::errc() && end == digits.data() + digits.size() && v >= 0 && v <= 32767) {
+            step.by_index = true;
+            step.index = static_cast<int16_t>(v);
+          }
+        }
+      }
+      break;
+    case Kind::kRemove:
+    case Kind::kFile:
+      ok = args.Text(step.text, problem);
+      if (ok && step.text.empty()) {
+        ok = false;
+        problem = std::string("expected a file name after ") + known->name;
+      }
+      break;
+    default:
+      break;
+  }
+  if (ok && !args.AtEnd()) {
+    ok = false;
+    problem = std::string("unexpected text after the step ") + known->name;
+  }
+  if (!ok) {
+    step.problem = "malformed step \"" + step.source + "\": " + problem;
+    return step;
+  }
+  step.kind = kind;
+  return step;
+}
+
+Script ParseScript(std::string_view text) {
+  Script script;
+  int line = 0;
+  while (!text.empty()) {
+    ++line;
+    size_t end = text.find('\n');
+    std::string_view source = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (!source.empty() && source.back() == '\r') source.remove_suffix(1);
+    size_t first = 0;
+    while (first < source.size() && IsBlank(source[first])) ++first;
+    source.remove_prefix(first);
+    if (source.empty() || source[0] == '#') continue;
+    script.steps.push_back(ParseStep(source, line));
+  }
+  script.end_line = line + 1;
+  return script;
+}
+
+}  // namespace qm

@@ -1,0 +1,68 @@
+// The steps of a script of user actions, as the script counterpart of the
+// bridge replays them.
+//
+// One step a line; empty lines and lines whose first non-blank character is
+// "#" are ignored.  Arguments are separated by one blank; a TEXT argument is
+// the rest of the line after the blank that follows the previous argument,
+// and one that begins with a double quote is a quoted text with the
+// transcript's escapes.  Numbers are decimal, or hexadecimal with 0x.
+//
+// Event steps (taken by BridgePeekMessage): menu ID, close, click ID,
+// dblclick ID TEXT (or @N), post MSG ID CODE, type ID TEXT, remove NAME,
+// idle N, dump.  Answer steps (taken by the calls that wait for the user):
+// yes, no, ok, file NAME, cancel, and refuse (as the first step only).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qm {
+
+struct ScriptStep {
+  enum class Kind {
+    kMenu,
+    kClose,
+    kClick,
+    kDblClick,
+    kPost,
+    kType,
+    kRemove,
+    kIdle,
+    kDump,
+    kYes,
+    kNo,
+    kOk,
+    kFile,
+    kCancel,
+    kRefuse,
+    kMalformed,  // `problem` says what is wrong; reported when reached
+  };
+  Kind kind = Kind::kMalformed;
+  int line = 0;           // the script's own line number
+  std::string source;     // the step as written, without leading blanks
+  int16_t id = 0;         // menu, click, dblclick, type: the identifier; post: ID
+  int16_t message = 0;    // post: MSG
+  int16_t code = 0;       // post: CODE
+  int count = 0;          // idle: N
+  bool by_index = false;  // dblclick @N
+  int16_t index = 0;      // dblclick @N: N
+  std::string text;       // dblclick, type: TEXT; remove, file: NAME
+  std::string problem;    // kMalformed only
+};
+
+struct Script {
+  std::vector<ScriptStep> steps;
+  int end_line = 1;  // the line after the script's last line
+};
+
+Script ParseScript(std::string_view text);
+
+// Parses one step line (without its line end); ignored lines are not steps.
+ScriptStep ParseStep(std::string_view source, int line);
+
+// Whether the step answers a message box or a file dialog.
+bool IsAnswer(ScriptStep::Kind kind);
+
+}  // namespace qm

@@ -1,0 +1,158 @@
+#include "bridge/transcript.h"
+
+namespace qm {
+
+namespace {
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+std::string QuoteText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  out += '"';
+  for (char c : text) {
+    unsigned char u = static_cast<unsigned char>(c);
+    switch (c) {
+      case '\\':
+        out += "\\\\";
+        break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        if (u < 32 || u > 126) {
+          out += "\\x";
+          out += kHexDigits[u >> 4];
+          out += kHexDigits[u & 15];
+        } else {
+          out += c;
+        }
+    }
+  }
+  out += '"';
+  return out;
+}
+
+bool UnquoteText(std::string_view quoted, std::string& text, size_t& end, std::string& problem) {
+  text.clear();
+  if (quoted.empty() || quoted[0] != '"') {
+    problem = "expected a quoted text";
+    return false;
+  }
+  for (size_t i = 1; i < quoted.size(); ++i) {
+    char c = quoted[i];
+    if (c == '"') {
+      end = i + 1;
+      return true;
+    }
+    if (c != '\\') {
+      text += c;
+      continue;
+    }
+    if (++i == quoted.size()) break;
+    switch (quoted[i]) {
+      case '\\':
+        text += '\\';
+        break;
+      case '"':
+        text += '"';
+        break;
+      case 'r':
+        text += '\r';
+        break;
+      case 'n':
+        text += '\n';
+        break;
+      case 't':
+        text += '\t';
+        break;
+      case 'x': {
+        int high = i + 1 < quoted.size() ? HexValue(quoted[i + 1]) : -1;
+        int low = i + 2 < quoted.size() ? HexValue(quoted[i + 2]) : -1;
+        if (high < 0 || low < 0) {
+          problem = "expected two hexadecimal digits after \\x";
+          return false;
+        }
+        text += static_cast<char>(high * 16 + low);
+        i += 2;
+        break;
+      }
+      default:
+        problem = std::string("unknown escape \\") + quoted[i];
+        return false;
+    }
+  }
+  problem = "expected '\"' to close the quoted text";
+  return false;
+}
+
+std::string Unsigned16(int16_t value) {
+  return std::to_string(static_cast<uint16_t>(value));
+}
+
+CallLine::CallLine(std::string_view operation) : line_(operation) {
+  line_ += '(';
+}
+
+void CallLine::Separate() {
+  if (!first_) line_ += ", ";
+  first_ = false;
+}
+
+CallLine& CallLine::Number(int16_t value) {
+  Separate();
+  line_ += Unsigned16(value);
+  return *this;
+}
+
+CallLine& CallLine::Text(std::string_view text) {
+  Separate();
+  line_ += QuoteText(text);
+  return *this;
+}
+
+CallLine& CallLine::Returns() {
+  line_ += ") -> ";
+  returns_ = true;
+  first_ = true;
+  return *this;
+}
+
+std::string CallLine::str() const {
+  return returns_ ? line_ : line_ + ")";
+}
+
+std::unique_ptr<Transcript> Transcript::CreateFile(const std::string& path) {
+  auto file = std::make_unique<std::ofstream>(path, std::ios::binary | std::ios::trunc);
+  if (!*file) return nullptr;
+  auto transcript = std::make_unique<Transcript>(file.get());
+  transcript->file_ = std::move(file);
+  return transcript;
+}
+
+void Transcript::Write(std::string_view line) {
+  if (out_ == nullptr) return;
+  out_->write(line.data(), static_cast<std::streamsize>(line.size()));
+  out_->put('\n');
+  out_->flush();
+}
+
+}  // namespace qm
