@@ -8,7 +8,7 @@
 #include "tools/common/toolhost.h"
 
 int main(int argc, char** argv) {
-  return qm::RunTool(argc, argv, [](std::string_view request) {
+  return qm::RunTool("cntmerge", argc, argv, [](std::string_view request) {
     qm::ToolHost host;
     qm::MergeCountFiles(request, host);
   });

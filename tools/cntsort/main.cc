@@ -9,7 +9,7 @@
 #include "tools/common/toolhost.h"
 
 int main(int argc, char** argv) {
-  return qm::RunTool(argc, argv, [](std::string_view request) {
+  return qm::RunTool("cntsort", argc, argv, [](std::string_view request) {
     qm::ToolHost host;
     qm::SortCountFile(request, host);
   });

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "text/linefiles.h"
+#include "tools/common/usage.h"
 
 namespace qm {
 
@@ -33,12 +34,19 @@ int ToolErrorHandler::Report(const NumberedError& error) {
   return kStatusError;
 }
 
-int RunTool(int argc, const char* const* argv, void (*body)(std::string_view request)) {
+int RunTool(std::string_view program, int argc, const char* const* argv,
+            void (*body)(std::string_view request)) {
   int status = kStatusSuccess;
   try {
     try {
       const std::string request = CommandTail(argc, argv);
-      body(request);
+      if (request == "--help") {
+        PrintText(Console, UsageText(program));
+      } else if (request == "--version") {
+        PrintText(Console, VersionText(program));
+      } else {
+        body(request);
+      }
     } catch (const std::bad_alloc&) {
       // Running out of memory is a numbered error like any other.
       throw NumberedError(kOutOfMemory);

@@ -8,9 +8,11 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "text/errors.h"
 #include "text/linefiles.h"
+#include "tools/common/usage.h"
 
 namespace qm {
 namespace {
@@ -91,7 +93,7 @@ TEST_F(ConventionsTest, RunToolEndsEveryPathTheSameWay) {
   for (const Case& c : cases) {
     InstallErrorHandler(nullptr);
     ConsoleCapture capture;
-    EXPECT_EQ(RunTool(3, argv, c.body), c.status) << c.what;
+    EXPECT_EQ(RunTool("cntstat", 3, argv, c.body), c.status) << c.what;
     const std::string out = capture.Take();
     std::string expected;
     if (c.out != nullptr) {
@@ -107,11 +109,11 @@ TEST_F(ConventionsTest, RunToolEndsEveryPathTheSameWay) {
 
 TEST_F(ConventionsTest, RunToolTakesTheCommandTail) {
   const char* argv[] = {"tool", "A.CNT", "B.CNT", "/OUT.CNT"};
-  EXPECT_EQ(RunTool(4, argv, [](std::string_view request) { seen_request = request; }),
+  EXPECT_EQ(RunTool("cntstat", 4, argv, [](std::string_view request) { seen_request = request; }),
             kStatusSuccess);
   EXPECT_EQ(seen_request, "A.CNT B.CNT /OUT.CNT");
   const char* none[] = {"tool"};
-  RunTool(1, none, [](std::string_view request) { seen_request = request; });
+  RunTool("cntstat", 1, none, [](std::string_view request) { seen_request = request; });
   EXPECT_EQ(seen_request, "");
 }
 
@@ -131,7 +133,7 @@ TEST_F(ConventionsTest, RunToolClosesAllFiles) {
   static ToolErrorHandler handler;
   InstallErrorHandler(&handler);
   ConsoleCapture capture;
-  EXPECT_EQ(RunTool(1, argv,
+  EXPECT_EQ(RunTool("cntstat", 1, argv,
                     [](std::string_view) {
                       OpenFile(1, input, FileMode::Reading);
                       OpenFile(2, output, FileMode::Writing);
@@ -147,6 +149,31 @@ TEST_F(ConventionsTest, RunToolClosesAllFiles) {
                           std::filesystem::directory_iterator()),
             1);
   std::filesystem::remove_all(dir);
+}
+
+// "--help" and "--version" answer only as the whole command tail; anything
+// else reaches the tool's body as usual.
+TEST_F(ConventionsTest, RunToolAnswersHelpAndVersion) {
+  struct Case {
+    std::vector<const char*> argv;
+    std::string out;
+    const char* request;  // what the body sees, or nullptr when it must not run
+  };
+  const Case cases[] = {
+      {{"tool", "--help"}, std::string(UsageText("cntsort")), nullptr},
+      {{"tool", "--version"}, std::string(VersionText("cntsort")), nullptr},
+      {{"tool", "--help", "/F"}, "", "--help /F"},
+      {{"tool", "./--help"}, "", "./--help"},
+  };
+  for (const Case& c : cases) {
+    seen_request = "(not run)";
+    ConsoleCapture capture;
+    EXPECT_EQ(RunTool("cntsort", static_cast<int>(c.argv.size()), c.argv.data(),
+                      [](std::string_view request) { seen_request = request; }),
+              kStatusSuccess);
+    EXPECT_EQ(capture.Take(), c.out);
+    EXPECT_EQ(seen_request, c.request ? c.request : "(not run)");
+  }
 }
 
 }  // namespace
