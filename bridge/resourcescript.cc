@@ -4,7 +4,10 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
+
+#include "bridge/stylenames.h"
 
 namespace qm {
 
@@ -27,116 +30,10 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-// The style and option names a script may use without defining them.
 struct NamedValue {
   const char* name;
   int64_t value;
 };
-
-constexpr NamedValue kStyleNames[] = {
-    {"WS_OVERLAPPED", 0x00000000},
-    {"WS_POPUP", 0x80000000},
-    {"WS_CHILD", 0x40000000},
-    {"WS_MINIMIZE", 0x20000000},
-    {"WS_VISIBLE", 0x10000000},
-    {"WS_DISABLED", 0x08000000},
-    {"WS_CLIPSIBLINGS", 0x04000000},
-    {"WS_CLIPCHILDREN", 0x02000000},
-    {"WS_MAXIMIZE", 0x01000000},
-    {"WS_CAPTION", 0x00C00000},
-    {"WS_BORDER", 0x00800000},
-    {"WS_DLGFRAME", 0x00400000},
-    {"WS_VSCROLL", 0x00200000},
-    {"WS_HSCROLL", 0x00100000},
-    {"WS_SYSMENU", 0x00080000},
-    {"WS_THICKFRAME", 0x00040000},
-    {"WS_GROUP", 0x00020000},
-    {"WS_TABSTOP", 0x00010000},
-    {"WS_MINIMIZEBOX", 0x00020000},
-    {"WS_MAXIMIZEBOX", 0x00010000},
-    {"WS_OVERLAPPEDWINDOW", 0x00CF0000},
-    {"WS_POPUPWINDOW", 0x80880000},
-    {"WS_EX_DLGMODALFRAME", 0x00000001},
-    {"WS_EX_NOPARENTNOTIFY", 0x00000004},
-    {"WS_EX_TOPMOST", 0x00000008},
-    {"WS_EX_ACCEPTFILES", 0x00000010},
-    {"WS_EX_TRANSPARENT", 0x00000020},
-    {"WS_EX_TOOLWINDOW", 0x00000080},
-    {"WS_EX_WINDOWEDGE", 0x00000100},
-    {"WS_EX_CLIENTEDGE", 0x00000200},
-    {"WS_EX_CONTEXTHELP", 0x00000400},
-    {"WS_EX_STATICEDGE", 0x00020000},
-    {"DS_ABSALIGN", 0x0001},
-    {"DS_SYSMODAL", 0x0002},
-    {"DS_3DLOOK", 0x0004},
-    {"DS_FIXEDSYS", 0x0008},
-    {"DS_LOCALEDIT", 0x0020},
-    {"DS_SETFONT", 0x0040},
-    {"DS_MODALFRAME", 0x0080},
-    {"DS_NOIDLEMSG", 0x0100},
-    {"DS_SETFOREGROUND", 0x0200},
-    {"DS_CENTER", 0x0800},
-    {"DS_CONTEXTHELP", 0x2000},
-    {"ES_LEFT", 0x0000},
-    {"ES_CENTER", 0x0001},
-    {"ES_RIGHT", 0x0002},
-    {"ES_MULTILINE", 0x0004},
-    {"ES_UPPERCASE", 0x0008},
-    {"ES_LOWERCASE", 0x0010},
-    {"ES_PASSWORD", 0x0020},
-    {"ES_AUTOVSCROLL", 0x0040},
-    {"ES_AUTOHSCROLL", 0x0080},
-    {"ES_NOHIDESEL", 0x0100},
-    {"ES_OEMCONVERT", 0x0400},
-    {"ES_READONLY", 0x0800},
-    {"ES_WANTRETURN", 0x1000},
-    {"ES_NUMBER", 0x2000},
-    {"LBS_NOTIFY", 0x0001},
-    {"LBS_SORT", 0x0002},
-    {"LBS_NOREDRAW", 0x0004},
-    {"LBS_MULTIPLESEL", 0x0008},
-    {"LBS_OWNERDRAWFIXED", 0x0010},
-    {"LBS_OWNERDRAWVARIABLE", 0x0020},
-    {"LBS_HASSTRINGS", 0x0040},
-    {"LBS_USETABSTOPS", 0x0080},
-    {"LBS_NOINTEGRALHEIGHT", 0x0100},
-    {"LBS_MULTICOLUMN", 0x0200},
-    {"LBS_WANTKEYBOARDINPUT", 0x0400},
-    {"LBS_EXTENDEDSEL", 0x0800},
-    {"LBS_DISABLENOSCROLL", 0x1000},
-    {"LBS_STANDARD", 0x00A00003},
-    {"BS_PUSHBUTTON", 0x0000},
-    {"BS_DEFPUSHBUTTON", 0x0001},
-    {"BS_CHECKBOX", 0x0002},
-    {"BS_AUTOCHECKBOX", 0x0003},
-    {"BS_RADIOBUTTON", 0x0004},
-    {"BS_3STATE", 0x0005},
-    {"BS_AUTO3STATE", 0x0006},
-    {"BS_GROUPBOX", 0x0007},
-    {"BS_AUTORADIOBUTTON", 0x0009},
-    {"BS_OWNERDRAW", 0x000B},
-    {"BS_LEFTTEXT", 0x0020},
-    {"SS_LEFT", 0x0000},
-    {"SS_CENTER", 0x0001},
-    {"SS_RIGHT", 0x0002},
-    {"SS_ICON", 0x0003},
-    {"SS_BLACKRECT", 0x0004},
-    {"SS_GRAYRECT", 0x0005},
-    {"SS_WHITERECT", 0x0006},
-    {"SS_BLACKFRAME", 0x0007},
-    {"SS_GRAYFRAME", 0x0008},
-    {"SS_WHITEFRAME", 0x0009},
-    {"SS_SIMPLE", 0x000B},
-    {"SS_LEFTNOWORDWRAP", 0x000C},
-    {"SS_NOPREFIX", 0x0080},
-};
-
-const NamedValue* FindStyleName(std::string_view name) {
-  for (const NamedValue& n : kStyleNames) {
-    if (name == n.name) return &n;
-  }
-  return nullptr;
-}
 
 constexpr NamedValue kMenuOptions[] = {
     {"CHECKED", MF_CHECKED},
@@ -480,9 +377,9 @@ class Parser {
     const Token& t = Peek();
     if (t.type == Token::Type::kNumber) return Take().value;
     if (t.type == Token::Type::kName) {
-      if (const NamedValue* n = FindStyleName(t.text)) {
+      if (std::optional<uint32_t> v = StyleValue(t.text)) {
         Take();
-        return n->value;
+        return *v;
       }
       Fail(t, "a number or a defined name");
     }

@@ -91,8 +91,8 @@ class Arguments {
     return true;
   }
 
-  // Whether the next argument is a quoted text.
-  bool QuotedNext() const { return has_more_ && !rest_.empty() && rest_[0] == '"'; }
+  // Whether the next argument begins with `c`.
+  bool NextStartsWith(char c) const { return has_more_ && !rest_.empty() && rest_[0] == c; }
 
   // Whether nothing but trailing blanks is left.
   bool AtEnd() const {
@@ -159,13 +159,14 @@ ScriptStep ParseStep(std::string_view source, int line) {
            args.Number(step.code, "a notification code", problem);
       break;
     case Kind::kIdle: {
+      bool negative = args.NextStartsWith('-');
       int16_t n = 0;
       ok = args.Number(n, "a count", problem);
-      if (ok && n < 0) {
+      if (ok && negative) {
         ok = false;
         problem = "expected a count of 0 or more";
       }
-      step.count = n;
+      step.count = static_cast<uint16_t>(n);
       break;
     }
     case Kind::kType:
@@ -174,7 +175,7 @@ ScriptStep ParseStep(std::string_view source, int line) {
     case Kind::kDblClick:
       ok = args.Number(step.id, "an identifier", problem);
       if (ok) {
-        bool quoted = args.QuotedNext();
+        bool quoted = args.NextStartsWith('"');
         ok = args.Text(step.text, problem);
         // @N names an item by its index, unless the text is quoted.
         if (ok && !quoted && step.text.size() > 1 && step.text[0] == '@') {

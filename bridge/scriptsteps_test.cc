@@ -59,6 +59,7 @@ TEST(ScriptStepsTest, ParsesNumbersOfPostIdleAndItemIndexes) {
   ScriptStep idle = ParseStep("idle 3", 1);
   ASSERT_EQ(idle.kind, Kind::kIdle);
   EXPECT_EQ(idle.count, 3);
+  EXPECT_EQ(ParseStep("idle 40000", 1).count, 40000);
 
   ScriptStep item = ParseStep("dblclick 109 @2", 1);
   ASSERT_EQ(item.kind, Kind::kDblClick);
