@@ -52,10 +52,24 @@ std::vector<std::string> ReadWords(FileNumber number) {
   return words;
 }
 
+// The count file's name: the base name of the text file + ".CNT".  The
+// interactive program always passes a bare name (its file dialog makes the
+// chosen directory current); a command-line tool can be given a path, whose
+// directory part is kept whole, so that the count file is written beside the
+// text file and a dot in a directory ("../notes.txt") does not cut the name.
+std::string CountFileName(std::string_view text_name, bool keep_directory) {
+  size_t bare = 0;
+  if (keep_directory) {
+    const size_t slash = text_name.find_last_of("/\\");
+    if (slash != std::string_view::npos) bare = slash + 1;
+  }
+  return Concat(Concat(text_name.substr(0, bare), BaseName(text_name.substr(bare))), ".CNT");
+}
+
 }  // namespace
 
 WordCount CountWords(std::string_view text_name, int16_t name_field, EngineHost& host) {
-  WordCount result{Concat(BaseName(text_name), ".CNT"), 0};
+  WordCount result{CountFileName(text_name, !host.interactive()), 0};
   host.InstallErrorHandler();
 
   OpenFile(1, text_name, FileMode::Reading);
