@@ -65,7 +65,7 @@ class QuillmereTest : public ::testing::Test {
     }
   }
 
-  Session Run(const std::string& script) const {
+  Session Run(const std::string& script, const std::vector<std::string>& args = {}) const {
     const fs::path script_path = base_ / "script";
     const fs::path transcript_path = base_ / "transcript";
     std::ofstream(script_path, std::ios::binary) << script;
@@ -99,8 +99,10 @@ class QuillmereTest : public ::testing::Test {
           chdir(folder.c_str()) != 0) {
         _exit(127);
       }
-      char* argv[] = {const_cast<char*>(QUILLMERE_PROGRAM), nullptr};
-      execve(QUILLMERE_PROGRAM, argv, envp.data());
+      std::vector<char*> argv = {const_cast<char*>(QUILLMERE_PROGRAM)};
+      for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+      argv.push_back(nullptr);
+      execve(QUILLMERE_PROGRAM, argv.data(), envp.data());
       _exit(127);
     }
     Session session;
@@ -282,5 +284,18 @@ TEST_P(SessionTest, Runs) {
 
 INSTANTIATE_TEST_SUITE_P(Quillmere, SessionTest, ::testing::ValuesIn(kSessions),
                          [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(QuillmereTest, HelpAndVersionAnswerWithoutAnyWindow) {
+  struct {
+    const char* arg;
+    const char* begins;
+  } const kCases[] = {{"--help", "Usage: quillmere\n"}, {"--version", "quillmere (Quillmere) "}};
+  for (const auto& c : kCases) {
+    const Session s = Run("menu 500\nyes\n", {c.arg});
+    EXPECT_EQ(s.status, 0) << c.arg;
+    EXPECT_EQ(s.out.rfind(c.begins, 0), 0u) << s.out;
+    EXPECT_TRUE(s.transcript.empty()) << c.arg;
+  }
+}
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "shell/shell.h"
 
 #include <memory>
+#include <new>
 
 #include "shell/errorbox.h"
 #include "shell/mainloop.h"
@@ -14,6 +15,8 @@
 namespace qm {
 
 namespace {
+
+constexpr int kOutOfMemory = 7;
 
 // The shared handler lives on RunShell's stack: it must leave office with it.
 class HandlerInForceGuard {
@@ -33,8 +36,13 @@ int RunShell(const BridgeOpener& open) {
   ShellHost host(*bridge, handler);
   ShellState state;
   try {
-    StartUp(*bridge, state);
-    RunMainLoop(state, host);
+    try {
+      StartUp(*bridge, state);
+      RunMainLoop(state, host);
+    } catch (const std::bad_alloc&) {
+      // Running out of memory is a numbered error like any other.
+      throw NumberedError(kOutOfMemory);
+    }
   } catch (const NumberedError& error) {
     // No BridgeClose on this path: the report is the program's last word.
     return ReportError(error);
