@@ -5,7 +5,7 @@
 #include "shell/bridge.h"
 #include "shell/shell.h"
 #include "text/linefiles.h"
-#include "tools/common/usage.h"
+#include "text/usage.h"
 
 int main(int argc, char** argv) {
   // "--help" or "--version" as the whole command line answers without a window.

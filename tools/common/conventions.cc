@@ -8,7 +8,7 @@
 #include <string>
 
 #include "text/linefiles.h"
-#include "tools/common/usage.h"
+#include "text/usage.h"
 
 namespace qm {
 

@@ -12,7 +12,7 @@
 
 #include "text/errors.h"
 #include "text/linefiles.h"
-#include "tools/common/usage.h"
+#include "text/usage.h"
 
 namespace qm {
 namespace {

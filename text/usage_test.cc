@@ -1,7 +1,6 @@
-#include "tools/common/usage.h"
+#include "text/usage.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -80,9 +79,7 @@ TEST(VersionText, IsOneLineNamingTheProgram) {
 }
 
 TEST(VersionText, MatchesTheProjectVersion) {
-  const char* source_dir = std::getenv("QM_SOURCE_DIR");
-  if (source_dir == nullptr) GTEST_SKIP() << "QM_SOURCE_DIR is not set";
-  std::ifstream lists(std::string(source_dir) + "/CMakeLists.txt");
+  std::ifstream lists(std::string(QM_SOURCE_DIR_PATH) + "/CMakeLists.txt");
   std::stringstream content;
   content << lists.rdbuf();
   std::smatch match;

@@ -1,7 +1,7 @@
 // The texts of --help and --version.  They summarise the manual pages; keep
 // the two in step when a program's command line or exit statuses change.
 
-#include "tools/common/usage.h"
+#include "text/usage.h"
 
 // The build may pass the project's version; this is the release it names.
 #ifndef QM_VERSION
@@ -76,9 +76,9 @@ constexpr ProgramTexts kPrograms[] = {
      "Usage: cntcount FILE\n"
      "       cntcount --help | --version\n"
      "Counts the words of the text file FILE and writes them, upper-cased, with\n"
-     "their counts, in alphabetic order, to BASE.CNT, each line \"WORD, N\"\n"
-     "(BASE: FILE up to its first \".\").  Anything after FILE is ignored.\n" QM_HELP_OPTIONS
-     "Prints on success:\n"
+     "their counts, in alphabetic order, to BASE.CNT beside FILE, each line\n"
+     "\"WORD, N\" (BASE: FILE's own name up to its first \".\").  Anything after\n"
+     "FILE is ignored.\n" QM_HELP_OPTIONS "Prints on success:\n"
      "  Total Number of Words=  N\n"
      "  Number of Different Words is=  N\n"
      "Exit status:\n"
