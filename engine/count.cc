@@ -102,12 +102,7 @@ WordCount CountWords(std::string_view text_name, int16_t name_field, EngineHost&
 
   if (host.interactive()) {
     host.ShowText(name_field, result.count_name);
-    std::string text = "Total Number of Words= ";
-    AppendNumberText(text, total);
-    text += '\r';
-    text += "Number of Distinct Words= ";
-    AppendNumberText(text, distinct);
-    host.ShowMessageBox(text, "Word Count", kBoxOkTaskModal);
+    ShowWordCountBox(host, total, distinct);
   }
   PrintText(Console, "Total Number of Words= ");
   PrintNumber(Console, total);

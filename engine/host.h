@@ -42,4 +42,8 @@ class EngineHost {
   virtual void ShowText(int16_t /*control*/, std::string_view /*text*/) {}
 };
 
+// The "Word Count" box of counting and of the totals: the total and the
+// number of distinct words, on two lines.
+void ShowWordCountBox(EngineHost& host, int16_t total, int16_t distinct);
+
 }  // namespace qm

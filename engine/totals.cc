@@ -45,12 +45,7 @@ void CountFileTotals(std::string_view command_text, EngineHost& host) {
   EndPrintLine(Console);
 
   if (host.interactive()) {
-    std::string text = "Total Number of Words= ";
-    AppendNumberText(text, total);
-    text += '\r';
-    text += "Number of Distinct Words= ";
-    AppendNumberText(text, different);
-    host.ShowMessageBox(text, "Word Count", kBoxOkTaskModal);
+    ShowWordCountBox(host, total, different);
   }
 }
 

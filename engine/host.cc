@@ -1,0 +1,18 @@
+#include "engine/host.h"
+
+#include <string>
+
+#include "text/strings.h"
+
+namespace qm {
+
+void ShowWordCountBox(EngineHost& host, int16_t total, int16_t distinct) {
+  std::string text = "Total Number of Words= ";
+  AppendNumberText(text, total);
+  text += '\r';  // a CR alone breaks the box's text into two lines
+  text += "Number of Distinct Words= ";
+  AppendNumberText(text, distinct);
+  host.ShowMessageBox(text, "Word Count", kBoxOkTaskModal);
+}
+
+}  // namespace qm
