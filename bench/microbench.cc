@@ -1,0 +1,217 @@
+// Microbenchmarks of the helpers every tool spends its time in, so that a
+// change to one of them can be judged without the noise of whole processes.
+// Each works on a table-sized input made here (20001 entries or words); the
+// files are written to a fresh folder under the temporary directory.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/countfile.h"
+#include "engine/words.h"
+#include "text/keyedsort.h"
+#include "text/linefiles.h"
+#include "text/strings.h"
+
+namespace {
+
+constexpr int kEntries = 20001;
+
+// A fixed sequence of pseudo-random numbers (SplitMix64).
+uint64_t NextRandom(uint64_t& state) {
+  uint64_t z = (state += 0x9e3779b97f4a7c15ULL);
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+  return z ^ (z >> 31);
+}
+
+std::string MixedCaseWord(uint64_t& state) {
+  const int length = 2 + static_cast<int>(NextRandom(state) % 10);
+  std::string word;
+  for (int i = 0; i < length; ++i) {
+    const uint64_t r = NextRandom(state);
+    const char letter = static_cast<char>('a' + r % 26);
+    word += (r >> 8) % 3 == 0 ? static_cast<char>(letter - 'a' + 'A') : letter;
+  }
+  return word;
+}
+
+struct Tables {
+  std::vector<std::string> words;
+  std::vector<int16_t> counts;
+};
+
+const Tables& EntryTables() {
+  static const Tables tables = [] {
+    Tables t;
+    uint64_t state = 20001;
+    for (int i = 0; i < kEntries; ++i) {
+      t.words.push_back(MixedCaseWord(state));
+      t.counts.push_back(static_cast<int16_t>(1 + NextRandom(state) % 5));
+    }
+    return t;
+  }();
+  return tables;
+}
+
+// The folder of the input files, made once, removed at exit.
+const std::string& Folder() {
+  static const std::string folder = [] {
+    std::string pattern = (std::filesystem::temp_directory_path() / "qm-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    std::atexit([] { std::filesystem::remove_all(Folder()); });
+    return pattern;
+  }();
+  return folder;
+}
+
+// A count file of kEntries entries "word, count" with CR LF line ends.
+const std::string& CountFileName() {
+  static const std::string name = [] {
+    const Tables& t = EntryTables();
+    std::string bytes;
+    for (size_t i = 0; i < t.words.size(); ++i) {
+      bytes += t.words[i] + ", " + std::to_string(t.counts[i]) + "\r\n";
+    }
+    const std::string path = Folder() + "/words.cnt";
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }();
+  return name;
+}
+
+// Lines of text holding kEntries words in all, 12 words a line.
+const std::vector<std::string>& TextLines() {
+  static const std::vector<std::string> lines = [] {
+    const Tables& t = EntryTables();
+    std::vector<std::string> result;
+    std::string line;
+    for (size_t i = 0; i < t.words.size(); ++i) {
+      if (!line.empty()) line += i % 7 == 0 ? ", " : " ";
+      line += t.words[i];
+      if (i % 12 == 11) result.push_back(std::move(line)), line.clear();
+    }
+    if (!line.empty()) result.push_back(line);
+    return result;
+  }();
+  return lines;
+}
+
+void BM_ReadLine(benchmark::State& state) {
+  const std::string& name = CountFileName();
+  std::string line;
+  int64_t lines = 0;
+  for (auto _ : state) {
+    qm::OpenFile(1, name, qm::FileMode::Reading);
+    while (!qm::AtEndOfData(1)) {
+      qm::ReadLine(1, line);
+      ++lines;
+    }
+    qm::CloseFile(1);
+  }
+  state.SetItemsProcessed(lines);
+}
+BENCHMARK(BM_ReadLine)->Unit(benchmark::kMicrosecond);
+
+void BM_ReadCountEntry(benchmark::State& state) {
+  const std::string& name = CountFileName();
+  std::string word;
+  int16_t count = 0;
+  int64_t entries = 0;
+  for (auto _ : state) {
+    qm::OpenFile(1, name, qm::FileMode::Reading);
+    while (!qm::AtEndOfData(1)) {
+      if (qm::ReadCountEntry(1, word, count)) ++entries;
+    }
+    qm::CloseFile(1);
+    benchmark::DoNotOptimize(count);
+  }
+  state.SetItemsProcessed(entries);
+}
+BENCHMARK(BM_ReadCountEntry)->Unit(benchmark::kMicrosecond);
+
+void BM_ExtractLineWords(benchmark::State& state) {
+  const std::vector<std::string>& lines = TextLines();
+  std::vector<std::string_view> words;
+  int64_t found = 0;
+  for (auto _ : state) {
+    for (const std::string& line : lines) {
+      qm::ExtractLineWords(line, words);
+      found += static_cast<int64_t>(words.size());
+    }
+  }
+  state.SetItemsProcessed(found);
+}
+BENCHMARK(BM_ExtractLineWords)->Unit(benchmark::kMicrosecond);
+
+// Each iteration sorts a fresh copy of the table; the copy is timed apart
+// (BM_CopyTables) so it can be taken off.
+void BM_CopyTables(benchmark::State& state) {
+  const Tables& t = EntryTables();
+  for (auto _ : state) {
+    Tables copy = t;
+    benchmark::DoNotOptimize(copy.words.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kEntries);
+}
+BENCHMARK(BM_CopyTables)->Unit(benchmark::kMicrosecond);
+
+void BM_SortWithTagsAlphabetic(benchmark::State& state) {
+  const Tables& t = EntryTables();
+  for (auto _ : state) {
+    Tables copy = t;
+    qm::SortWithTags(copy.words, 0, kEntries, &copy.counts, qm::SortOrder::Ascending,
+                     qm::UpperCaseCollation());
+    benchmark::DoNotOptimize(copy.words.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kEntries);
+}
+BENCHMARK(BM_SortWithTagsAlphabetic)->Unit(benchmark::kMicrosecond);
+
+void BM_SortWithTagsFrequency(benchmark::State& state) {
+  const Tables& t = EntryTables();
+  for (auto _ : state) {
+    Tables copy = t;
+    qm::SortWithTags(copy.counts, 0, kEntries, &copy.words, qm::SortOrder::Descending);
+    benchmark::DoNotOptimize(copy.counts.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kEntries);
+}
+BENCHMARK(BM_SortWithTagsFrequency)->Unit(benchmark::kMicrosecond);
+
+void BM_NumberToTextInt16(benchmark::State& state) {
+  std::string out;
+  for (auto _ : state) {
+    for (int x = -32768; x <= 32767; x += 7) {
+      out.clear();
+      qm::AppendNumberText(out, static_cast<int16_t>(x));
+      benchmark::DoNotOptimize(out.data());
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * (65536 / 7 + 1));
+}
+BENCHMARK(BM_NumberToTextInt16)->Unit(benchmark::kMicrosecond);
+
+void BM_NumberToTextSingle(benchmark::State& state) {
+  uint64_t seed = 7;
+  std::vector<float> values;
+  for (int i = 0; i < 4096; ++i) {
+    const uint64_t r = NextRandom(seed);
+    values.push_back(static_cast<float>(r % 2000000) / 7.0f * ((r >> 32) % 2 ? 1e-3f : 1e6f));
+  }
+  for (auto _ : state) {
+    for (const float x : values) benchmark::DoNotOptimize(qm::NumberToText(x));
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(values.size()));
+}
+BENCHMARK(BM_NumberToTextSingle)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
