@@ -10,8 +10,11 @@ namespace qm {
 namespace {
 
 // StripLeadingRepeats of `line` and word + ",", without building word + ",".
+// That text is still a text: for a line of TextLimit characters without a
+// comma it is one character too long (error 15).
 std::string_view StripWordAndComma(std::string_view line, std::string_view word) {
   const size_t step = word.size() + 1;
+  if (step > static_cast<size_t>(TextLimit)) RaiseError(15);
   while (line.size() >= step && line.compare(0, word.size(), word) == 0 &&
          line[word.size()] == ',') {
     line.remove_prefix(step);

@@ -12,6 +12,7 @@
 
 #include "text/errors.h"
 #include "text/linefiles.h"
+#include "text/strings.h"
 
 namespace qm {
 namespace {
@@ -111,19 +112,38 @@ TEST_F(CountFileTest, ReadsSingleLines) {
   }
 }
 
-TEST_F(CountFileTest, CountOutsideSixteenBitsIsError6) {
-  for (const char* line : {"X, 40000", "X, -32769", "X, 32767.5"}) {
-    OpenFile(1, WriteBytes(std::string(line) + "\r\n"), FileMode::Reading);
+TEST_F(CountFileTest, LinesThatCannotBeEntriesFail) {
+  struct Case {
+    std::string line;
+    int error;
+  };
+  const Case cases[] = {
+      {"X, 40000", 6},
+      {"X, -32769", 6},
+      {"X, 32767.5", 6},
+      // The word and its comma make a text one longer than the limit.
+      {std::string(TextLimit, 'X'), 15},
+  };
+  for (const Case& c : cases) {
+    const std::string shown = c.line.substr(0, 12);
+    OpenFile(1, WriteBytes(c.line + "\r\n"), FileMode::Reading);
     std::string word;
     int16_t count = 0;
     try {
       ReadCountEntry(1, word, count);
-      ADD_FAILURE() << line;
+      ADD_FAILURE() << shown;
     } catch (const NumberedError& e) {
-      EXPECT_EQ(e.number(), 6) << line;
+      EXPECT_EQ(e.number(), c.error) << shown;
     }
     CloseFile(1);
   }
+  // With a comma in it, a line of the limit's length is an entry.
+  OpenFile(1, WriteBytes("X," + std::string(TextLimit - 3, ' ') + "7\r\n"), FileMode::Reading);
+  std::string word;
+  int16_t count = 0;
+  EXPECT_TRUE(ReadCountEntry(1, word, count));
+  EXPECT_EQ(count, 7);
+  CloseFile(1);
 }
 
 TEST_F(CountFileTest, ReadsWholeFiles) {
