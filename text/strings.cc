@@ -312,7 +312,8 @@ double ReadRadixDigits(std::string_view text, int base) {
       break;
     }
     if (digit >= base) break;
-    value = value * base + digit;
+    // Beyond the range of double, as for decimal digits: the largest value.
+    value = std::min(value * base + digit, std::numeric_limits<double>::max());
   }
   return value;
 }

@@ -370,6 +370,10 @@ TEST(TextToNumber, ReadsTheNumberAtTheFront) {
   }
 }
 
+TEST(TextToNumber, RadixDigitsBeyondDoubleGiveTheLargestValue) {
+  EXPECT_EQ(TextToNumber("&H" + std::string(260, 'F')), std::numeric_limits<double>::max());
+}
+
 TEST(TextToNumber, ReadsWhatNumberToTextWrites) {
   const float values[] = {0.1f, 2.0f / 3.0f, 1E-8f, 99999992.0f, 3.4E+38f, -0.25f, 12.5f};
   for (float x : values) {
