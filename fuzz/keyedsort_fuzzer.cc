@@ -1,0 +1,217 @@
+// SortWithTags against a literal reference of its algorithm: the
+// halving-gap Shell sort that compares the keys at j and j + gap, exchanges
+// them (and their tags) when they are out of order and steps j back by the
+// gap.  The result must be the reference's exactly, ordered, and each tag
+// must stay with its key.  Argument errors leave both arrays unchanged.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "fuzz/check.h"
+#include "text/errors.h"
+#include "text/keyedsort.h"
+
+namespace {
+
+// Reads the fuzzer's bytes in order; zeros once they run out.
+class Bytes {
+ public:
+  Bytes(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  uint8_t Next() { return at_ < size_ ? data_[at_++] : 0; }
+  bool Empty() const { return at_ >= size_; }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+  size_t at_ = 0;
+};
+
+int CompareFolded(const std::string& a, const std::string& b, std::string_view collation) {
+  const size_t common = a.size() < b.size() ? a.size() : b.size();
+  for (size_t i = 0; i < common; ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]);
+    unsigned char y = static_cast<unsigned char>(b[i]);
+    if (!collation.empty()) {
+      x = static_cast<unsigned char>(collation[x]);
+      y = static_cast<unsigned char>(collation[y]);
+    }
+    if (x != y) return x < y ? -1 : 1;
+  }
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
+}
+
+int Compare(int16_t a, int16_t b, std::string_view) {
+  return a < b ? -1 : (a > b ? 1 : 0);
+}
+int Compare(const std::string& a, const std::string& b, std::string_view collation) {
+  return CompareFolded(a, b, collation);
+}
+
+// The algorithm as written, on the range [first, first + n).
+template <typename Key, typename Tag>
+void ReferenceSort(std::vector<Key>& keys, size_t first, size_t n, std::vector<Tag>* tags,
+                   qm::SortOrder order, std::string_view collation) {
+  const long count = static_cast<long>(n);
+  for (long gap = count / 2; gap > 0; gap /= 2) {
+    for (long i = 0; i <= count - gap - 1; ++i) {
+      long j = i;
+      for (;;) {
+        const int c = Compare(keys[first + static_cast<size_t>(j)],
+                              keys[first + static_cast<size_t>(j + gap)], collation);
+        const bool in_order = order == qm::SortOrder::Ascending ? c <= 0 : c >= 0;
+        if (in_order) break;
+        std::swap(keys[first + static_cast<size_t>(j)], keys[first + static_cast<size_t>(j + gap)]);
+        if (tags != nullptr) {
+          std::swap((*tags)[first + static_cast<size_t>(j)],
+                    (*tags)[first + static_cast<size_t>(j + gap)]);
+        }
+        if (j - gap < 0) break;
+        j -= gap;
+      }
+    }
+  }
+}
+
+// A key from a small alphabet, so that keys equal under the collation and
+// keys that begin with others are common.
+std::string TextKey(Bytes& bytes) {
+  static const char kAlphabet[] = {'a', 'A', 'b', 'B', 'Z', '[', '\0', static_cast<char>(0x84)};
+  const int length = bytes.Next() % 4;
+  std::string key;
+  for (int i = 0; i < length; ++i) key += kAlphabet[bytes.Next() % sizeof kAlphabet];
+  return key;
+}
+
+int16_t IntegerKey(Bytes& bytes, bool wide) {
+  const uint8_t low = bytes.Next();
+  if (!wide) return static_cast<int16_t>(low % 7 - 3);
+  return static_cast<int16_t>(static_cast<uint16_t>(low | (bytes.Next() << 8)));
+}
+
+// The range arguments: mostly the whole table, sometimes a part of it or a
+// bad range, chosen by three bytes.
+struct Range {
+  int first;
+  int count;
+};
+Range ChooseRange(const uint8_t choice[3], int size) {
+  switch (choice[0] % 8) {
+    case 0:
+      return {choice[1] % (size + 2) - 1, choice[2] % (size + 2) - 1};
+    case 1:
+      return {0, choice[1] % (size + 1)};
+    default:
+      return {0, 0};
+  }
+}
+
+// The position a tag was made from.
+long TagPosition(int16_t tag) {
+  return tag;
+}
+long TagPosition(const std::string& tag) {
+  return std::stol(tag);
+}
+
+// Which errors the arguments must give: 9 for first outside the keys, 5 for
+// a bad count or range or too few tags; 0 for none.
+int ExpectedError(int size, Range r, size_t tag_count, bool has_tags, size_t& n) {
+  if (size == 0) return 5;
+  if (r.first < 0 || r.first >= size) return 9;
+  if (r.count < 0) return 5;
+  if (r.first + r.count > size) return 5;
+  n = r.count == 0 ? static_cast<size_t>(size - r.first) : static_cast<size_t>(r.count);
+  if (has_tags && tag_count < static_cast<size_t>(r.first) + n) return 5;
+  return 0;
+}
+
+template <typename Key, typename Tag, typename Sort>
+void Check(std::vector<Key> keys, std::vector<Tag> tags, bool has_tags, Range range,
+           qm::SortOrder order, std::string_view collation, Sort sort) {
+  const std::vector<Key> keys_before = keys;
+  const std::vector<Tag> tags_before = tags;
+  size_t n = 0;
+  const int expected_error =
+      ExpectedError(static_cast<int>(keys.size()), range, tags.size(), has_tags, n);
+  int error = 0;
+  try {
+    sort(keys, range.first, range.count, has_tags ? &tags : nullptr);
+  } catch (const qm::NumberedError& e) {
+    error = e.number();
+  }
+  FUZZ_CHECK(error == expected_error);
+  if (error != 0) {
+    FUZZ_CHECK(keys == keys_before && tags == tags_before);
+    return;
+  }
+  std::vector<Key> reference_keys = keys_before;
+  std::vector<Tag> reference_tags = tags_before;
+  const auto first = static_cast<size_t>(range.first);
+  ReferenceSort(reference_keys, first, n, has_tags ? &reference_tags : nullptr, order, collation);
+  FUZZ_CHECK(keys == reference_keys);
+  FUZZ_CHECK(tags == reference_tags);
+  // Ordered over the range.
+  for (size_t p = first + 1; p < first + n; ++p) {
+    const int c = Compare(keys[p - 1], keys[p], collation);
+    FUZZ_CHECK(order == qm::SortOrder::Ascending ? c <= 0 : c >= 0);
+  }
+  // Nothing outside the range moved, and every key kept its tag: the tags
+  // begin as positions, so each tag names where its key stood.
+  for (size_t p = 0; p < keys.size(); ++p) {
+    if (p < first || p >= first + n) FUZZ_CHECK(keys[p] == keys_before[p]);
+  }
+  if (has_tags) {
+    std::vector<bool> seen(tags.size(), false);
+    for (size_t p = 0; p < tags.size(); ++p) {
+      const size_t from = static_cast<size_t>(TagPosition(tags[p]));
+      FUZZ_CHECK(from < tags.size() && !seen[from]);
+      seen[from] = true;
+      if (p < keys.size()) FUZZ_CHECK(keys[p] == keys_before[from]);
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Bytes bytes(data, size);
+  const uint8_t mode = bytes.Next();
+  const bool text_keys = mode & 1;
+  const qm::SortOrder order = mode & 2 ? qm::SortOrder::Descending : qm::SortOrder::Ascending;
+  const bool has_tags = mode & 4;
+  const bool short_tags = (mode & 0x18) == 0x18;  // one tag too few
+  const bool wide = mode & 0x20;
+  const std::string_view collation = mode & 0x40 ? qm::UpperCaseCollation() : std::string_view();
+
+  const uint8_t choice[3] = {bytes.Next(), bytes.Next(), bytes.Next()};
+
+  // Keys until the bytes run out (at most 2000); the tags are positions.
+  if (text_keys) {
+    std::vector<std::string> keys;
+    while (!bytes.Empty() && keys.size() < 2000) keys.push_back(TextKey(bytes));
+    std::vector<int16_t> tags;
+    for (size_t p = 0; p < keys.size(); ++p) tags.push_back(static_cast<int16_t>(p));
+    if (short_tags && !tags.empty()) tags.pop_back();
+    Check(keys, tags, has_tags, ChooseRange(choice, static_cast<int>(keys.size())), order,
+          collation,
+          [&](std::vector<std::string>& k, int first, int count, std::vector<int16_t>* t) {
+            qm::SortWithTags(k, first, count, t, order, collation);
+          });
+  } else {
+    std::vector<int16_t> keys;
+    while (!bytes.Empty() && keys.size() < 2000) keys.push_back(IntegerKey(bytes, wide));
+    std::vector<std::string> tags;
+    for (size_t p = 0; p < keys.size(); ++p) tags.push_back(std::to_string(p));
+    if (short_tags && !tags.empty()) tags.pop_back();
+    Check(keys, tags, has_tags, ChooseRange(choice, static_cast<int>(keys.size())), order,
+          std::string_view(),
+          [&](std::vector<int16_t>& k, int first, int count, std::vector<std::string>* t) {
+            qm::SortWithTags(k, first, count, t, order);
+          });
+  }
+  return 0;
+}
