@@ -5,7 +5,8 @@
 // consume anything; every call must consume, so reading ends.  The entries
 // must be those the count-file rule gives: comment lines skipped, the word
 // before the first comma, the count read from what follows the repeated word
-// and comma, error 6 for a count outside 16 bits.
+// and comma, error 6 for a count outside 16 bits, error 15 where the word and
+// its comma would be longer than a text.
 //
 // The first byte may put the rest of the input just before the end of the
 // first read block (after 64 KiB of long entry lines), so that line ends
@@ -131,6 +132,12 @@ void CheckEntries(const ReferenceLines& expected) {
     }
     const size_t comma = line.find(',');
     const std::string expected_word = line.substr(0, comma);
+    // The word and its comma are a text too: one too long for a line of the
+    // text limit without a comma.
+    if (expected_word.size() + 1 > static_cast<size_t>(qm::TextLimit)) {
+      FUZZ_CHECK(error == 15);
+      break;
+    }
     std::string_view count_text = line;
     if (comma != std::string::npos) {
       const std::string prefix = expected_word + ",";
