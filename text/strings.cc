@@ -397,11 +397,27 @@ double TextToNumber(std::string_view text) {
   }
   if (count == 0) return negative ? -0.0 : 0.0;
 
+  long total = scale + exponent;
+  // Short mantissas with small exponents, such as every count: the mantissa
+  // and the power of ten are exact doubles, and one multiplication or
+  // division rounds correctly, so this gives what the general path gives.
+  constexpr size_t kExactDigits = 15;  // below 2^53
+  constexpr long kExactPower = 22;     // 10^22 is the largest exact power
+  if (count <= kExactDigits && total >= -kExactPower && total <= kExactPower) {
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    int64_t mantissa = 0;
+    for (size_t k = 0; k < count; ++k) mantissa = mantissa * 10 + (digits[k] - '0');
+    const double m = static_cast<double>(mantissa);
+    const double value = total >= 0 ? m * kPowers[total] : m / kPowers[-total];
+    return negative ? -value : value;
+  }
+
   // The decimal digits, correctly rounded to the nearest double.
   char normal[kSignificantDigits + 16];
   char* p = std::copy(digits, digits + count, normal);
   *p++ = 'e';
-  long total = scale + exponent;
   p = std::to_chars(p, normal + sizeof normal, total).ptr;
   double value = 0;
   std::from_chars_result read = std::from_chars(normal, p, value);
