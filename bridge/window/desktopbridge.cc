@@ -1,0 +1,483 @@
+#include "bridge/window/desktopbridge.h"
+
+#include <QAbstractButton>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <filesystem>
+#include <functional>
+#include <system_error>
+
+#include "bridge/filenames.h"
+#include "bridge/resourcefiles.h"
+#include "bridge/window/bytetext.h"
+#include "bridge/window/dialogwidgets.h"
+#include "bridge/window/filedialog.h"
+#include "bridge/window/menubuilder.h"
+#include "bridge/window/messagebox.h"
+
+namespace qm {
+
+namespace {
+
+// CreateWindow's "let the window system choose".
+constexpr int16_t CW_USEDEFAULT = static_cast<int16_t>(0x8000);
+// A list box holds at most as many items as a 16-bit index counts.
+constexpr size_t kListBoxLimit = 32767;
+
+// Its close button asks the program, which decides (the exit question).
+class MainWindow : public QMainWindow {
+ public:
+  explicit MainWindow(std::function<void()> close_requested)
+      : close_requested_(std::move(close_requested)) {}
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    event->ignore();
+    close_requested_();
+  }
+
+ private:
+  std::function<void()> close_requested_;
+};
+
+// A dialog goes only when the program ends: the user cannot close it.
+class DialogWindow : public DialogClient {
+ protected:
+  void closeEvent(QCloseEvent* event) override { event->ignore(); }
+};
+
+}  // namespace
+
+DesktopBridge::DesktopBridge(std::unique_ptr<QApplication> application, std::ostream& errors,
+                             std::vector<std::string> resource_folders)
+    : application_(std::move(application)),
+      errors_(errors),
+      resource_folders_(std::move(resource_folders)) {}
+
+DesktopBridge::~DesktopBridge() {
+  // The windows go before the application that shows them.
+  top_levels_.clear();
+}
+
+void DesktopBridge::Post(Handle window, int16_t message, int16_t id, int16_t code) {
+  BridgeMessage m;
+  m.window = window;
+  m.message = message;
+  m.id = id;
+  m.extra[1] = code;
+  queue_.push_back(std::move(m));
+}
+
+void DesktopBridge::Keep(Handle handle, QWidget* widget) {
+  size_t index = static_cast<size_t>(handle) - 1;
+  if (widgets_.size() <= index) widgets_.resize(index + 1);
+  widgets_[index] = widget;
+}
+
+QWidget* DesktopBridge::WidgetOf(Handle handle) const {
+  if (handle < 1 || static_cast<size_t>(handle) > widgets_.size()) return nullptr;
+  return widgets_[static_cast<size_t>(handle) - 1].data();
+}
+
+QWidget* DesktopBridge::BoxOwner() const {
+  return main_window_ != nullptr && main_window_->isVisible() ? main_window_ : nullptr;
+}
+
+void DesktopBridge::BridgeClose() {
+  status_ = 0;
+  closed_ = true;
+  queue_.clear();
+  for (const std::unique_ptr<QWidget>& w : top_levels_) w->hide();
+}
+
+void DesktopBridge::BridgePeekMessage(BridgeMessage& message) {
+  message = BridgeMessage{};
+  status_ = 0;
+  if (closed_) return;
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  if (queue_.empty()) return;
+  message = std::move(queue_.front());
+  queue_.pop_front();
+}
+
+void DesktopBridge::BridgeYield() {
+  status_ = 0;
+  if (closed_ || !queue_.empty()) return;
+  // Sleeps until the user (or the window system) does something.
+  QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+Handle DesktopBridge::CreateWindow(std::string_view title, int16_t x, int16_t y, int16_t width,
+                                   int16_t height) {
+  Handle h = windows_.CreateMainWindow(title);
+  auto window = std::make_unique<MainWindow>([this, h] { Post(h, WM_SYSCOMMAND, SC_CLOSE, 0); });
+  window->setObjectName(QStringLiteral("window_%1").arg(h));
+  window->setWindowTitle(ToDisplay(title));
+  // The dialogs live in the client area, placed from its top left corner.
+  auto* area = new QMdiArea(window.get());
+  area->setBackground(window->palette().window().color().darker(112));
+  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  window->setCentralWidget(area);
+  if (x != CW_USEDEFAULT) window->move(x, y);
+  if (width != CW_USEDEFAULT && width > 0 && height > 0) window->resize(width, height);
+  window->show();
+  Keep(h, window.get());
+  if (main_window_ == nullptr) {
+    main_window_ = window.get();
+    client_area_ = area;
+  }
+  top_levels_.push_back(std::move(window));
+  status_ = 0;
+  return h;
+}
+
+const ResourceScript* DesktopBridge::Resources(Handle script) const {
+  if (script < 1 || static_cast<size_t>(script) > resources_.size()) return nullptr;
+  return &resources_[static_cast<size_t>(script) - 1];
+}
+
+Handle DesktopBridge::OpenResourceScript(std::string_view file_name) {
+  Handle h = 0;
+  status_ = 1;
+  std::string path = FindResourceScript(file_name, resource_folders_);
+  if (path.empty()) {
+    errors_ << "quillmere: cannot find the resource script " << file_name << '\n';
+  } else {
+    try {
+      resources_.push_back(ReadResourceScript(path));
+      h = static_cast<Handle>(resources_.size());
+      status_ = 0;
+    } catch (const ResourceScriptError& e) {
+      errors_ << "quillmere: " << e.what() << '\n';
+    }
+  }
+  errors_.flush();
+  return h;
+}
+
+Handle DesktopBridge::LoadMenuFromScript(Handle script, int16_t, std::string_view template_name) {
+  status_ = 1;
+  const ResourceScript* r = Resources(script);
+  if (r == nullptr) return 0;
+  const MenuTemplate* menu = r->FindMenu(template_name);
+  if (menu == nullptr) {
+    errors_ << "quillmere: " << r->file_name << " has no menu " << template_name << '\n';
+    errors_.flush();
+    return 0;
+  }
+  status_ = 0;
+  return windows_.CreateMenu(*menu);
+}
+
+void DesktopBridge::SetMenu(Handle menu) {
+  Window* m = windows_.Find(menu);
+  status_ = 1;
+  if (m == nullptr || m->kind != Window::Kind::kMenu || main_window_ == nullptr) return;
+  Handle main = windows_.main_window();
+  auto chosen = [this, main](int16_t id) { Post(main, WM_COMMAND, id, 0); };
+  main_window_->setMenuBar(BuildMenuBar(m->menu, chosen, main_window_));
+  status_ = 0;
+}
+
+Handle DesktopBridge::CreateDialogFromScript(Handle script, std::string_view template_name) {
+  status_ = 1;
+  const ResourceScript* r = Resources(script);
+  if (r == nullptr) return 0;
+  const DialogTemplate* dialog = r->FindDialog(template_name);
+  if (dialog == nullptr) {
+    errors_ << "quillmere: " << r->file_name << " has no dialog " << template_name << '\n';
+    errors_.flush();
+    return 0;
+  }
+  Handle h = windows_.CreateDialog(*dialog);
+  BuildDialog(h, *dialog);
+  status_ = 0;
+  return h;
+}
+
+void DesktopBridge::BuildDialog(Handle dialog, const DialogTemplate& tmpl) {
+  auto* client = new DialogWindow;
+  client->setFont(DialogFont(tmpl));
+  DialogBaseUnits units = BaseUnitsOf(client->font());
+  QRect frame = ToPixels(units, tmpl.x, tmpl.y, tmpl.width, tmpl.height);
+  client->setFixedSize(frame.size());
+  const std::vector<Handle> controls = windows_.Find(dialog)->controls;
+  for (size_t i = 0; i < controls.size(); ++i) {
+    Keep(controls[i], CreateControlWidget(tmpl.controls[i], units, client));
+    ConnectControl(controls[i]);
+  }
+  LinkLabelsToControls(client);
+
+  QWidget* shown = client;
+  Qt::WindowFlags title_only = Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+  if (client_area_ != nullptr) {
+    QMdiSubWindow* sub = client_area_->addSubWindow(client, Qt::SubWindow | title_only);
+    sub->setSystemMenu(nullptr);
+    sub->adjustSize();
+    sub->setFixedSize(sub->size());
+    sub->move(frame.topLeft());
+    shown = sub;
+  } else {
+    // No main window to hold it: a window of its own.
+    client->setWindowFlags(Qt::Dialog | title_only);
+    client->move(frame.topLeft());
+    top_levels_.emplace_back(client);
+  }
+  shown->setObjectName(QStringLiteral("dialog_%1").arg(dialog));
+  shown->setWindowTitle(ToDisplay(tmpl.caption));
+  Keep(dialog, shown);
+  const Window* d = windows_.Find(dialog);
+  for (Handle c : controls) {
+    const Window* w = windows_.Find(c);
+    SetControlAvailable(WidgetOf(c), w->control, w->style, d->available);
+  }
+  if ((tmpl.style & WS_VISIBLE) != 0) shown->show();
+}
+
+void DesktopBridge::ConnectControl(Handle control) {
+  const Window* w = windows_.Find(control);
+  QWidget* widget = WidgetOf(control);
+  // A control speaks only while the user may work with its dialog.
+  auto reachable = [this, control]() -> const Window* {
+    const Window* c = windows_.Find(control);
+    return c->TakesInput(*windows_.Find(c->dialog)) ? c : nullptr;
+  };
+  switch (w->control) {
+    case ControlKind::kEdit:
+      QObject::connect(static_cast<QLineEdit*>(widget), &QLineEdit::textEdited, widget,
+                       [this, control](const QString& text) {
+                         windows_.Find(control)->text = FromDisplay(text);
+                       });
+      break;
+    case ControlKind::kListBox:
+      QObject::connect(static_cast<QListWidget*>(widget), &QListWidget::itemDoubleClicked, widget,
+                       [this, reachable] {
+                         const Window* c = reachable();
+                         if (c != nullptr && (c->style & LBS_NOTIFY) != 0) {
+                           Post(c->dialog, WM_COMMAND, c->id, LBN_DBLCLK);
+                         }
+                       });
+      break;
+    case ControlKind::kButton:
+      QObject::connect(static_cast<QAbstractButton*>(widget), &QAbstractButton::clicked, widget,
+                       [this, reachable] {
+                         if (const Window* c = reachable()) Post(c->dialog, WM_COMMAND, c->id, 0);
+                       });
+      break;
+    case ControlKind::kStatic:
+    case ControlKind::kOther:
+      break;
+  }
+}
+
+void DesktopBridge::SetDialogAvailable(Handle dialog, int16_t available) {
+  Window* d = windows_.Find(dialog);
+  status_ = 1;
+  if (d == nullptr || d->kind != Window::Kind::kDialog) return;
+  d->available = available != 0;
+  QWidget* first = nullptr;
+  for (Handle c : d->controls) {
+    const Window* w = windows_.Find(c);
+    QWidget* widget = WidgetOf(c);
+    SetControlAvailable(widget, w->control, w->style, d->available);
+    if (first == nullptr && (widget->focusPolicy() & Qt::TabFocus) != 0 && widget->isEnabled() &&
+        !widget->isHidden()) {
+      first = widget;
+    }
+  }
+  QWidget* frame = WidgetOf(dialog);
+  if (d->available) {
+    // Offered: the dialog comes forward with the focus on its first control.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(frame)) client_area_->setActiveSubWindow(sub);
+    if (first != nullptr) first->setFocus();
+  } else if (frame->isAncestorOf(QApplication::focusWidget()) && main_window_ != nullptr) {
+    main_window_->setFocus();
+  }
+  status_ = 0;
+}
+
+void DesktopBridge::RefreshWindow(Handle window) {
+  Window* w = windows_.Find(window);
+  status_ = (w != nullptr && w->kind != Window::Kind::kMenu) ? 0 : 1;
+  if (status_ == 0) WidgetOf(window)->update();
+}
+
+Handle DesktopBridge::GetDlgItem(Handle dialog, int16_t identifier) {
+  Window* c = windows_.FindControl(dialog, identifier);
+  status_ = c != nullptr ? 0 : 1;
+  return c != nullptr ? c->handle : 0;
+}
+
+Window* DesktopBridge::Edit(Handle edit) {
+  Window* w = windows_.Find(edit);
+  return w != nullptr && w->IsEdit() ? w : nullptr;
+}
+
+Window* DesktopBridge::ListBox(Handle list) {
+  Window* w = windows_.Find(list);
+  return w != nullptr && w->IsListBox() ? w : nullptr;
+}
+
+void DesktopBridge::ReadEdit(Window& edit) {
+  auto* line = static_cast<QLineEdit*>(WidgetOf(edit.handle));
+  int from = line->cursorPosition(), to = from;
+  if (line->hasSelectedText()) {
+    from = line->selectionStart();
+    to = line->selectionEnd();
+  }
+  edit.selection_start = ByteOffset(edit.text, from);
+  edit.selection_end = ByteOffset(edit.text, to);
+}
+
+void DesktopBridge::ShowEdit(const Window& edit) {
+  auto* line = static_cast<QLineEdit*>(WidgetOf(edit.handle));
+  line->setText(ToDisplay(edit.text));
+  // A line edit holds at most 32767 characters: positions fit an int.
+  int from = static_cast<int>(DisplayOffset(edit.text, edit.selection_start));
+  int to = static_cast<int>(DisplayOffset(edit.text, edit.selection_end));
+  line->setCursorPosition(0);  // the start of the text in view
+  if (from == to) {
+    line->setCursorPosition(from);
+  } else {
+    line->setSelection(from, to - from);
+  }
+}
+
+void DesktopBridge::SetWindowText(Handle control, std::string_view text) {
+  Window* w = windows_.Find(control);
+  status_ = 1;
+  if (w == nullptr || w->kind == Window::Kind::kMenu) return;
+  qm::SetText(*w, text);
+  QWidget* widget = WidgetOf(control);
+  if (w->kind != Window::Kind::kControl) {
+    widget->setWindowTitle(ToDisplay(text));
+  } else if (w->IsEdit()) {
+    ShowEdit(*w);
+  } else if (!w->IsListBox()) {
+    SetControlText(widget, text);
+  }
+  status_ = 0;
+}
+
+std::string DesktopBridge::GetWindowText(Handle control) {
+  Window* w = windows_.Find(control);
+  status_ = 1;
+  if (w == nullptr || w->kind == Window::Kind::kMenu) return "";
+  status_ = 0;
+  return w->text;
+}
+
+void DesktopBridge::EditSetSel(Handle edit, int16_t start, int16_t end) {
+  Window* w = Edit(edit);
+  status_ = w != nullptr ? 0 : 1;
+  if (w == nullptr) return;
+  SetSelection(*w, start, end);
+  ShowEdit(*w);
+}
+
+void DesktopBridge::EditReplaceSel(Handle edit, std::string_view text) {
+  Window* w = Edit(edit);
+  status_ = w != nullptr ? 0 : 1;
+  if (w == nullptr) return;
+  ReadEdit(*w);
+  ReplaceSelection(*w, text);
+  ShowEdit(*w);
+}
+
+int16_t DesktopBridge::ListBoxAddString(Handle list, std::string_view text) {
+  Window* w = ListBox(list);
+  status_ = 1;
+  if (w == nullptr || w->items.size() >= kListBoxLimit) return -1;
+  int16_t index = AddItem(*w, text);
+  static_cast<QListWidget*>(WidgetOf(list))->insertItem(index, ToDisplay(text));
+  status_ = 0;
+  return index;
+}
+
+void DesktopBridge::ListBoxDeleteString(Handle list, int16_t index) {
+  Window* w = ListBox(list);
+  status_ = w != nullptr && DeleteItem(*w, index) ? 0 : 1;
+  if (status_ == 0) delete static_cast<QListWidget*>(WidgetOf(list))->takeItem(index);
+}
+
+void DesktopBridge::ListBoxResetContent(Handle list) {
+  Window* w = ListBox(list);
+  status_ = w != nullptr ? 0 : 1;
+  if (w == nullptr) return;
+  ResetItems(*w);
+  static_cast<QListWidget*>(WidgetOf(list))->clear();
+}
+
+std::string DesktopBridge::ListBoxGetText(Handle list, int16_t index) {
+  Window* w = ListBox(list);
+  status_ = 1;
+  if (w == nullptr || index < 0 || static_cast<size_t>(index) >= w->items.size()) return "";
+  status_ = 0;
+  return w->items[static_cast<size_t>(index)];
+}
+
+void DesktopBridge::ListBoxDir(Handle list, std::string_view pattern, int16_t attributes) {
+  Window* w = ListBox(list);
+  // Only the listing of plain files (DDL_READWRITE) is offered.
+  status_ = w != nullptr && attributes == DDL_READWRITE ? 0 : 1;
+  if (status_ != 0) return;
+  auto* widget = static_cast<QListWidget*>(WidgetOf(list));
+  for (const std::string& name : ListMatchingFiles(".", pattern)) {
+    if (w->items.size() >= kListBoxLimit) break;
+    widget->insertItem(AddItem(*w, name), ToDisplay(name));
+  }
+}
+
+ListBoxInfoValues DesktopBridge::ListBoxInfo(Handle list) {
+  ListBoxInfoValues info;
+  Window* w = ListBox(list);
+  status_ = 1;
+  if (w == nullptr) return info;
+  // The user's selection is the control's.
+  QModelIndexList chosen =
+      static_cast<QListWidget*>(WidgetOf(list))->selectionModel()->selectedIndexes();
+  w->selected = chosen.isEmpty() ? int16_t{-1} : static_cast<int16_t>(chosen.front().row());
+  info.values = {w->handle,   w->id, w->dialog, 0, 0, 0, static_cast<int16_t>(w->items.size()),
+                 w->selected, 0};
+  status_ = 0;
+  return info;
+}
+
+int16_t DesktopBridge::MessageBox(Handle, std::string_view text, std::string_view caption,
+                                  int16_t style) {
+  int16_t result = RunMessageBox(BoxOwner(), text, caption, style);
+  status_ = result != 0 ? 0 : 1;
+  return result;
+}
+
+void DesktopBridge::GetOpenFileName(OpenFileNameRequest& request) {
+  request.file_offset = request.extension_offset = request.last_out = 0;
+  status_ = 1;
+  QString chosen = RunOpenFileDialog(BoxOwner(), request);
+  if (chosen.isEmpty()) return;
+  QFileInfo info(chosen);
+  std::string folder = QFile::encodeName(info.absolutePath()).toStdString();
+  std::string name = QFile::encodeName(info.fileName()).toStdString();
+  // The dialog's directory becomes the current directory.
+  std::error_code ec;
+  std::filesystem::current_path(folder, ec);
+  if (ec) {
+    errors_ << "quillmere: cannot change to the directory " << folder << ": " << ec.message()
+            << '\n';
+    errors_.flush();
+    return;
+  }
+  request.file = name;
+  size_t dot = name.rfind('.');
+  request.extension_offset = dot == std::string::npos ? 0 : static_cast<int16_t>(dot + 1);
+  status_ = 0;
+}
+
+}  // namespace qm

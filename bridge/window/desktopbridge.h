@@ -1,0 +1,103 @@
+// The window counterpart of the bridge: quillmere's windows on the desktop,
+// made with the toolkit.  The main window holds the menu bar and, in its
+// client area, the dialogs; its close button asks the program (a close
+// request in the message queue) rather than closing.  Menu items, buttons
+// and list boxes that report double-clicks put WM_COMMAND messages into the
+// queue, which BridgePeekMessage empties one message at a time.
+//
+// Handles are issued as the script counterpart issues them (one count for
+// windows, menus, dialogs and controls, resource scripts counted apart), and
+// the texts, selections and items of the controls follow the same rules, so
+// a run on the desktop and a run from a script behave alike.  A withdrawn
+// dialog stays visible: its list boxes still scroll, but it takes no typing
+// or clicks and sends no messages.
+#pragma once
+
+#include <QApplication>
+#include <QPointer>
+#include <deque>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "bridge/resourcescript.h"
+#include "bridge/windowtable.h"
+#include "shell/bridge.h"
+
+class QMainWindow;
+class QMdiArea;
+
+namespace qm {
+
+class DesktopBridge : public Bridge {
+ public:
+  // Works in the running application: `application` when given (the
+  // program's own, which the bridge then owns), otherwise the one that runs
+  // already (a test's).  Resource scripts are looked for in
+  // `resource_folders`; problems with them are written to `errors`.
+  DesktopBridge(std::unique_ptr<QApplication> application, std::ostream& errors,
+                std::vector<std::string> resource_folders);
+  ~DesktopBridge() override;
+
+  int16_t BridgeStatus() override { return status_; }
+  void BridgeClose() override;
+  void BridgePeekMessage(BridgeMessage& message) override;
+  void BridgeYield() override;
+  Handle CreateWindow(std::string_view title, int16_t x, int16_t y, int16_t width,
+                      int16_t height) override;
+  Handle OpenResourceScript(std::string_view file_name) override;
+  Handle LoadMenuFromScript(Handle script, int16_t reserved,
+                            std::string_view template_name) override;
+  void SetMenu(Handle menu) override;
+  Handle CreateDialogFromScript(Handle script, std::string_view template_name) override;
+  void SetDialogAvailable(Handle dialog, int16_t available) override;
+  void RefreshWindow(Handle window) override;
+  Handle GetDlgItem(Handle dialog, int16_t identifier) override;
+  void SetWindowText(Handle control, std::string_view text) override;
+  std::string GetWindowText(Handle control) override;
+  void EditSetSel(Handle edit, int16_t start, int16_t end) override;
+  void EditReplaceSel(Handle edit, std::string_view text) override;
+  int16_t ListBoxAddString(Handle list, std::string_view text) override;
+  void ListBoxDeleteString(Handle list, int16_t index) override;
+  void ListBoxResetContent(Handle list) override;
+  std::string ListBoxGetText(Handle list, int16_t index) override;
+  void ListBoxDir(Handle list, std::string_view pattern, int16_t attributes) override;
+  ListBoxInfoValues ListBoxInfo(Handle list) override;
+  int16_t MessageBox(Handle owner, std::string_view text, std::string_view caption,
+                     int16_t style) override;
+  void GetOpenFileName(OpenFileNameRequest& request) override;
+
+  // The widget that `handle` names: the main window, a dialog's frame, a
+  // control; null for menus and unknown handles.
+  QWidget* WidgetOf(Handle handle) const;
+
+ private:
+  void Post(Handle window, int16_t message, int16_t id, int16_t code);
+  void Keep(Handle handle, QWidget* widget);
+  void BuildDialog(Handle dialog, const DialogTemplate& tmpl);
+  void ConnectControl(Handle control);
+  const ResourceScript* Resources(Handle script) const;
+  Window* Edit(Handle edit);
+  Window* ListBox(Handle list);
+  // Takes the user's typing and selection in `edit` into its record.
+  void ReadEdit(Window& edit);
+  // Shows the record of `edit` (its text and selection) in the control.
+  void ShowEdit(const Window& edit);
+  QWidget* BoxOwner() const;
+
+  std::unique_ptr<QApplication> application_;  // first: it goes last
+  std::ostream& errors_;
+  std::vector<std::string> resource_folders_;
+  std::vector<ResourceScript> resources_;   // script handle h at index h - 1
+  WindowTable windows_;                     // what each handle names
+  std::vector<QPointer<QWidget>> widgets_;  // handle h at index h - 1
+  std::vector<std::unique_ptr<QWidget>> top_levels_;
+  QMainWindow* main_window_ = nullptr;
+  QMdiArea* client_area_ = nullptr;
+  std::deque<BridgeMessage> queue_;
+  int16_t status_ = 0;
+  bool closed_ = false;
+};
+
+}  // namespace qm

@@ -1,0 +1,91 @@
+// OpenWindowBridge: the window counterpart on the desktop, once the desktop
+// is known to be there.
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <clocale>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bridge/refusedbridge.h"
+#include "bridge/resourcefiles.h"
+#include "bridge/window/desktopbridge.h"
+#include "bridge/window/displayprobe.h"
+#include "bridge/windowbridge.h"
+#include "text/errors.h"
+
+namespace qm {
+
+namespace {
+
+const char kAdvice[] =
+    "; set DISPLAY (or QT_QPA_PLATFORM=offscreen), or QLM_SCRIPT to run a script";
+
+// What the toolkit says while it starts.  It ends the process when its
+// window system fails after all (a remote display that does not answer, a
+// platform it has no plugin for); the program then ends as a refused
+// connection does, with one line, instead of an abort.
+std::vector<std::string>* start_messages = nullptr;
+
+void WhileStarting(QtMsgType type, const QMessageLogContext&, const QString& text) {
+  std::string message = text.toStdString();
+  message = message.substr(0, message.find('\n'));
+  if (type != QtFatalMsg) {
+    start_messages->push_back(message);
+    return;
+  }
+  std::string line = "quillmere: cannot open a window: " +
+                     (start_messages->empty() ? message : start_messages->front()) + kAdvice + "\n";
+  ssize_t ignored = ::write(STDERR_FILENO, line.data(), line.size());
+  (void)ignored;
+  ::_exit(kStatusNoConnection);
+}
+
+// The arguments the application keeps for its whole life.
+struct Arguments {
+  std::string program = "quillmere";
+  std::string platform_option = "-platform";
+  std::string platforms;
+  std::vector<char*> argv;
+  int argc = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Bridge> OpenWindowBridge(std::string_view, int16_t, std::ostream& errors) {
+  if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
+    return std::make_unique<DesktopBridge>(nullptr, errors, ResourceSearchPath());
+  }
+  Environment environment = [](const char* name) {
+    const char* value = std::getenv(name);
+    return std::string(value == nullptr ? "" : value);
+  };
+  DisplayChoice display = ChooseDisplay(environment);
+  if (!display.reachable) {
+    return RefuseConnection(errors, "quillmere: cannot open a window: " + display.reason + kAdvice);
+  }
+
+  static Arguments arguments;
+  arguments.platforms = display.platforms;
+  arguments.argv = {arguments.program.data(), arguments.platform_option.data(),
+                    arguments.platforms.data(), nullptr};
+  arguments.argc = 3;
+
+  // The toolkit takes the user's locale; the program's texts and numbers
+  // keep the one they had.
+  std::string locale = std::setlocale(LC_ALL, nullptr);
+  std::vector<std::string> messages;
+  start_messages = &messages;
+  QtMessageHandler previous = qInstallMessageHandler(WhileStarting);
+  auto application = std::make_unique<QApplication>(arguments.argc, arguments.argv.data());
+  qInstallMessageHandler(previous);
+  start_messages = nullptr;
+  std::setlocale(LC_ALL, locale.c_str());
+  for (const std::string& m : messages) errors << m << '\n';
+  errors.flush();
+  return std::make_unique<DesktopBridge>(std::move(application), errors, ResourceSearchPath());
+}
+
+}  // namespace qm
