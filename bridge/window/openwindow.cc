@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <clocale>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -28,16 +29,20 @@ const char kAdvice[] =
 // platform it has no plugin for); the program then ends as a refused
 // connection does, with one line, instead of an abort.
 std::vector<std::string>* start_messages = nullptr;
+std::string* start_failure = nullptr;  // what the platform said went wrong
 
-void WhileStarting(QtMsgType type, const QMessageLogContext&, const QString& text) {
+void WhileStarting(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   std::string message = text.toStdString();
   message = message.substr(0, message.find('\n'));
   if (type != QtFatalMsg) {
+    bool platform = context.category != nullptr && std::strncmp(context.category, "qt.qpa", 6) == 0;
+    if (platform && start_failure->empty()) *start_failure = message;
     start_messages->push_back(message);
     return;
   }
-  std::string line = "quillmere: cannot open a window: " +
-                     (start_messages->empty() ? message : start_messages->front()) + kAdvice + "\n";
+  std::string line =
+      "quillmere: cannot open a window: " + (start_failure->empty() ? message : *start_failure) +
+      kAdvice + "\n";
   ssize_t ignored = ::write(STDERR_FILENO, line.data(), line.size());
   (void)ignored;
   ::_exit(kStatusNoConnection);
@@ -77,11 +82,14 @@ std::unique_ptr<Bridge> OpenWindowBridge(std::string_view, int16_t, std::ostream
   // keep the one they had.
   std::string locale = std::setlocale(LC_ALL, nullptr);
   std::vector<std::string> messages;
+  std::string failure;
   start_messages = &messages;
+  start_failure = &failure;
   QtMessageHandler previous = qInstallMessageHandler(WhileStarting);
   auto application = std::make_unique<QApplication>(arguments.argc, arguments.argv.data());
   qInstallMessageHandler(previous);
   start_messages = nullptr;
+  start_failure = nullptr;
   std::setlocale(LC_ALL, locale.c_str());
   for (const std::string& m : messages) errors << m << '\n';
   errors.flush();
