@@ -1,11 +1,20 @@
-// Counting the words of a text file: every word of the file goes into one
-// table, the table is sorted with words of any letter case side by side, and
-// each run of words that are equal once upper-cased becomes one entry.
+// Counting the words of a text file: every word of the file is counted under
+// its upper-cased form, and the distinct words are sorted with their counts
+// into the count file's order.
+//
+// Words hold only letters, apostrophes and hyphens, so two words are equal
+// under the sort's collation exactly when they are equal once upper-cased.
+// Sorting every word and collapsing the runs of equal ones therefore gives
+// the same entries in the same order as sorting the distinct words: which
+// way equal words ended in the sort never reached the file.  Counting first
+// sorts a table of a few thousand words instead of one of 20001.
 
 #include "engine/count.h"
 
+#include <cstdint>
 #include <string>
-#include <utility>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/countfile.h"
@@ -19,37 +28,45 @@ namespace qm {
 
 namespace {
 
-// CompareText(UpperCase(a), UpperCase(b)) == 0, without building the texts.
-bool EqualUpperCased(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (UpperCaseChar(static_cast<unsigned char>(a[i])) !=
-        UpperCaseChar(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
-
 void UpperCaseInPlace(std::string& word) {
   for (char& c : word) c = static_cast<char>(UpperCaseChar(static_cast<unsigned char>(c)));
 }
 
-// Every word of the open file `number`, in reading order.
-std::vector<std::string> ReadWords(FileNumber number) {
+// The distinct words of a text, upper-cased, in the order first met, with
+// the number of times each occurs.
+struct WordTable {
   std::vector<std::string> words;
+  std::vector<int16_t> counts;
+  int total = 0;  // every word, as the table of all words would hold them
+};
+
+// Counts the words of the open file `number`.  The table of all words ends at
+// WordTableBound: a word after the 20001st is error 9.
+WordTable ReadWords(FileNumber number) {
+  WordTable table;
+  std::unordered_map<std::string, size_t> index;
   std::string line;
+  std::string key;
   std::vector<std::string_view> line_words;
   while (!AtEndOfData(number)) {
     ReadLine(number, line);
     if (IsCommentLine(line)) continue;
     ExtractLineWords(line, line_words);
     for (std::string_view word : line_words) {
-      if (words.size() > static_cast<size_t>(WordTableBound)) RaiseError(9);
-      words.emplace_back(word);
+      if (table.total > WordTableBound) RaiseError(9);
+      ++table.total;
+      key.assign(word);
+      UpperCaseInPlace(key);
+      const auto [at, added] = index.try_emplace(key, table.words.size());
+      if (added) {
+        table.words.push_back(key);
+        table.counts.push_back(1);
+      } else {
+        ++table.counts[at->second];
+      }
     }
   }
-  return words;
+  return table;
 }
 
 // The count file's name: the base name of the text file + ".CNT".  The
@@ -73,30 +90,17 @@ WordCount CountWords(std::string_view text_name, int16_t name_field, EngineHost&
   host.InstallErrorHandler();
 
   OpenFile(1, text_name, FileMode::Reading);
-  std::vector<std::string> words = ReadWords(1);
+  WordTable table = ReadWords(1);
   CloseFile(1);
-  const auto total = static_cast<int16_t>(words.size());
+  const auto total = static_cast<int16_t>(table.total);
   // Sorting no words changes nothing, so the empty file skips it.
   if (total == 0) EndWithCheckLine("No Words Found");
-  SortWithTags(words, 0, total, nullptr, SortOrder::Ascending, UpperCaseCollation());
-
-  // Collapse in place: the distinct words move to the front of the table.
-  std::vector<int16_t> counts(1, 1);
-  size_t last = 0;
-  for (size_t k = 1; k < words.size(); ++k) {
-    if (EqualUpperCased(words[k], words[last])) {
-      ++counts[last];
-    } else {
-      if (++last != k) words[last] = std::move(words[k]);
-      counts.push_back(1);
-    }
-  }
-  const auto distinct = static_cast<int16_t>(last + 1);
+  const auto distinct = static_cast<int16_t>(table.words.size());
+  SortWithTags(table.words, 0, distinct, &table.counts, SortOrder::Ascending, UpperCaseCollation());
 
   OpenFile(1, result.count_name, FileMode::Writing);
-  for (size_t i = 0; i <= last; ++i) {
-    UpperCaseInPlace(words[i]);
-    WriteCountEntry(1, words[i], counts[i], CountLayout::NumberText);
+  for (size_t i = 0; i < table.words.size(); ++i) {
+    WriteCountEntry(1, table.words[i], table.counts[i], CountLayout::NumberText);
   }
   CloseFile(1);
 
