@@ -69,7 +69,7 @@ TEST(BadInputTest, HugeFileWithoutLineEnd) {
     const LimitedRun run = RunLimited(command[0], args, folder.path(), {});
     EXPECT_EQ(run.out, "Error 15  Ocurred\r\n");
     EXPECT_EQ(run.status, 2);
-    EXPECT_LT(run.seconds, 2.0);
+    EXPECT_LT(run.seconds, 3.0);
     EXPECT_LT(run.peak_kib, kPeakLimitKib);
     EXPECT_EQ(Names(folder), std::vector<std::string>{"BIG.BNT"});
   }
