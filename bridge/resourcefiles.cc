@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <ostream>
 #include <system_error>
 
 #include "bridge/filenames.h"
@@ -47,6 +48,28 @@ std::string FindResourceScript(std::string_view name, const std::vector<std::str
     if (!path.empty()) return path;
   }
   return "";
+}
+
+int16_t ResourceScriptTable::Open(std::string_view file_name, std::ostream& errors) {
+  const std::string path = FindResourceScript(file_name, folders_);
+  if (path.empty()) {
+    errors << "quillmere: cannot find the resource script " << file_name << '\n';
+    errors.flush();
+    return 0;
+  }
+  try {
+    scripts_.push_back(ReadResourceScript(path));
+  } catch (const ResourceScriptError& e) {
+    errors << "quillmere: " << e.what() << '\n';
+    errors.flush();
+    return 0;
+  }
+  return static_cast<int16_t>(scripts_.size());
+}
+
+const ResourceScript* ResourceScriptTable::Find(int16_t handle) const {
+  if (handle < 1 || static_cast<size_t>(handle) > scripts_.size()) return nullptr;
+  return &scripts_[static_cast<size_t>(handle) - 1];
 }
 
 }  // namespace qm

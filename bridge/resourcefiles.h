@@ -4,9 +4,14 @@
 // from the build tree, the source tree's resources folder.
 #pragma once
 
+#include <cstdint>
+#include <iosfwd>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "bridge/resourcescript.h"
 
 namespace qm {
 
@@ -17,5 +22,22 @@ std::vector<std::string> ResourceSearchPath();
 // The path of the script `name` (matched without regard to case) in the
 // first of `folders` that holds it; empty when none does.
 std::string FindResourceScript(std::string_view name, const std::vector<std::string>& folders);
+
+// The resource scripts a counterpart has read, by handle: 1 for the first.
+class ResourceScriptTable {
+ public:
+  explicit ResourceScriptTable(std::vector<std::string> folders) : folders_(std::move(folders)) {}
+
+  // Finds and reads the script `file_name`; returns its handle, or 0 after
+  // one line on `errors` when it is missing or malformed.
+  int16_t Open(std::string_view file_name, std::ostream& errors);
+
+  // The script of `handle`; null for a handle never returned by Open.
+  const ResourceScript* Find(int16_t handle) const;
+
+ private:
+  std::vector<std::string> folders_;
+  std::vector<ResourceScript> scripts_;  // handle h at index h - 1
+};
 
 }  // namespace qm

@@ -39,7 +39,7 @@ ScriptBridge::ScriptBridge(Script script, std::unique_ptr<Transcript> transcript
     : script_(std::move(script)),
       transcript_(transcript ? std::move(transcript) : std::make_unique<Transcript>()),
       errors_(errors),
-      resource_folders_(std::move(resource_folders)) {
+      resources_(std::move(resource_folders)) {
   const ScriptStep* first = NextStep();
   if (first != nullptr && first->kind == Kind::kRefuse) {
     Consume(*first);
@@ -270,28 +270,10 @@ Handle ScriptBridge::CreateWindow(std::string_view title, int16_t x, int16_t y, 
   return h;
 }
 
-const ResourceScript* ScriptBridge::Resources(Handle script) const {
-  if (script < 1 || static_cast<size_t>(script) > resources_.size()) return nullptr;
-  return &resources_[static_cast<size_t>(script) - 1];
-}
-
 Handle ScriptBridge::OpenResourceScript(std::string_view file_name) {
   if (refused_) return 0;
-  Handle h = 0;
-  status_ = 1;
-  std::string path = FindResourceScript(file_name, resource_folders_);
-  if (path.empty()) {
-    errors_ << "quillmere: cannot find the resource script " << file_name << '\n';
-  } else {
-    try {
-      resources_.push_back(ReadResourceScript(path));
-      h = static_cast<Handle>(resources_.size());
-      status_ = 0;
-    } catch (const ResourceScriptError& e) {
-      errors_ << "quillmere: " << e.what() << '\n';
-    }
-  }
-  errors_.flush();
+  const Handle h = resources_.Open(file_name, errors_);
+  status_ = h != 0 ? 0 : 1;
   Write(CallLine("OpenResourceScript").Text(file_name).Returns().Number(h));
   return h;
 }
@@ -301,7 +283,7 @@ Handle ScriptBridge::LoadMenuFromScript(Handle script, int16_t reserved,
   if (refused_) return 0;
   Handle h = 0;
   status_ = 1;
-  if (const ResourceScript* r = Resources(script)) {
+  if (const ResourceScript* r = resources_.Find(script)) {
     if (const MenuTemplate* menu = r->FindMenu(template_name)) {
       h = windows_.CreateMenu(*menu);
       status_ = 0;
@@ -334,7 +316,7 @@ Handle ScriptBridge::CreateDialogFromScript(Handle script, std::string_view temp
   if (refused_) return 0;
   Handle h = 0;
   status_ = 1;
-  if (const ResourceScript* r = Resources(script)) {
+  if (const ResourceScript* r = resources_.Find(script)) {
     if (const DialogTemplate* dialog = r->FindDialog(template_name)) {
       h = windows_.CreateDialog(*dialog);
       status_ = 0;

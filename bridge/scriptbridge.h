@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "bridge/resourcescript.h"
+#include "bridge/resourcefiles.h"
 #include "bridge/scriptsteps.h"
 #include "bridge/transcript.h"
 #include "bridge/windowtable.h"
@@ -77,7 +77,6 @@ class ScriptBridge : public Bridge {
   void Dump();
   void RemoveFile(const ScriptStep& step, const std::string& doing);
   void ReportUnusedSteps();
-  const ResourceScript* Resources(Handle script) const;
   Window* ListBox(Handle list);
   Window* Edit(Handle edit);
 
@@ -85,8 +84,7 @@ class ScriptBridge : public Bridge {
   size_t next_ = 0;
   std::unique_ptr<Transcript> transcript_;
   std::ostream& errors_;
-  std::vector<std::string> resource_folders_;
-  std::vector<ResourceScript> resources_;  // script handle h at index h - 1
+  ResourceScriptTable resources_;
   WindowTable windows_;
   Handle menu_ = 0;  // the main window's menu
   int16_t status_ = 0;

@@ -58,7 +58,7 @@ DesktopBridge::DesktopBridge(std::unique_ptr<QApplication> application, std::ost
                              std::vector<std::string> resource_folders)
     : application_(std::move(application)),
       errors_(errors),
-      resource_folders_(std::move(resource_folders)) {}
+      resources_(std::move(resource_folders)) {}
 
 DesktopBridge::~DesktopBridge() {
   // The windows go before the application that shows them.
@@ -138,33 +138,15 @@ Handle DesktopBridge::CreateWindow(std::string_view title, int16_t x, int16_t y,
   return h;
 }
 
-const ResourceScript* DesktopBridge::Resources(Handle script) const {
-  if (script < 1 || static_cast<size_t>(script) > resources_.size()) return nullptr;
-  return &resources_[static_cast<size_t>(script) - 1];
-}
-
 Handle DesktopBridge::OpenResourceScript(std::string_view file_name) {
-  Handle h = 0;
-  status_ = 1;
-  std::string path = FindResourceScript(file_name, resource_folders_);
-  if (path.empty()) {
-    errors_ << "quillmere: cannot find the resource script " << file_name << '\n';
-  } else {
-    try {
-      resources_.push_back(ReadResourceScript(path));
-      h = static_cast<Handle>(resources_.size());
-      status_ = 0;
-    } catch (const ResourceScriptError& e) {
-      errors_ << "quillmere: " << e.what() << '\n';
-    }
-  }
-  errors_.flush();
+  const Handle h = resources_.Open(file_name, errors_);
+  status_ = h != 0 ? 0 : 1;
   return h;
 }
 
 Handle DesktopBridge::LoadMenuFromScript(Handle script, int16_t, std::string_view template_name) {
   status_ = 1;
-  const ResourceScript* r = Resources(script);
+  const ResourceScript* r = resources_.Find(script);
   if (r == nullptr) return 0;
   const MenuTemplate* menu = r->FindMenu(template_name);
   if (menu == nullptr) {
@@ -188,7 +170,7 @@ void DesktopBridge::SetMenu(Handle menu) {
 
 Handle DesktopBridge::CreateDialogFromScript(Handle script, std::string_view template_name) {
   status_ = 1;
-  const ResourceScript* r = Resources(script);
+  const ResourceScript* r = resources_.Find(script);
   if (r == nullptr) return 0;
   const DialogTemplate* dialog = r->FindDialog(template_name);
   if (dialog == nullptr) {

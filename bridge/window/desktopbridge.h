@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "bridge/resourcescript.h"
+#include "bridge/resourcefiles.h"
 #include "bridge/windowtable.h"
 #include "shell/bridge.h"
 
@@ -77,7 +77,6 @@ class DesktopBridge : public Bridge {
   void Keep(Handle handle, QWidget* widget);
   void BuildDialog(Handle dialog, const DialogTemplate& tmpl);
   void ConnectControl(Handle control);
-  const ResourceScript* Resources(Handle script) const;
   Window* Edit(Handle edit);
   Window* ListBox(Handle list);
   // Takes the user's typing and selection in `edit` into its record.
@@ -88,8 +87,7 @@ class DesktopBridge : public Bridge {
 
   std::unique_ptr<QApplication> application_;  // first: it goes last
   std::ostream& errors_;
-  std::vector<std::string> resource_folders_;
-  std::vector<ResourceScript> resources_;   // script handle h at index h - 1
+  ResourceScriptTable resources_;
   WindowTable windows_;                     // what each handle names
   std::vector<QPointer<QWidget>> widgets_;  // handle h at index h - 1
   std::vector<std::unique_ptr<QWidget>> top_levels_;
