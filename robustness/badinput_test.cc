@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "robustness/limitedrun.h"
 #include "tools/common/program_test_support.h"
 
 namespace qm::testing {
@@ -66,7 +65,7 @@ TEST(BadInputTest, HugeFileWithoutLineEnd) {
   for (const std::vector<std::string>& command : runs) {
     SCOPED_TRACE(command[0]);
     const std::vector<std::string> args(command.begin() + 1, command.end());
-    const LimitedRun run = RunLimited(command[0], args, folder.path(), {});
+    const ProgramRun run = RunProgram(command[0], args, folder.path(), {});
     EXPECT_EQ(run.out, "Error 15  Ocurred\r\n");
     EXPECT_EQ(run.status, 2);
     EXPECT_LT(run.seconds, 3.0);
@@ -81,7 +80,7 @@ TEST(BadInputTest, HugeFileWithoutLineEnd) {
 TEST(BadInputTest, SortKeepsABackupOfALineFreeFile) {
   Folder folder;
   WriteLineFree(folder.path() + "/W.CNT", 2);
-  const LimitedRun run = RunLimited(CNTSORT_PATH, {"W.CNT", "/F"}, folder.path(), {});
+  const ProgramRun run = RunProgram(CNTSORT_PATH, {"W.CNT", "/F"}, folder.path(), {});
   EXPECT_EQ(run.out, "Error 15  Ocurred\r\n");
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(Names(folder), (std::vector<std::string>{"W.BNT", "W.CNT"}));
@@ -135,7 +134,7 @@ TEST(BadInputTest, StrangeBytes) {
     {
       Folder folder;
       folder.Put({{"W.CNT", c.bytes}});
-      const LimitedRun run = RunLimited(CNTSTAT_PATH, {"W.CNT"}, folder.path(), {});
+      const ProgramRun run = RunProgram(CNTSTAT_PATH, {"W.CNT"}, folder.path(), {});
       EXPECT_EQ(run.out, c.totals);
       EXPECT_EQ(run.status, c.totals_status);
       EXPECT_EQ(folder.List(), (Files{{"W.CNT", c.bytes}}));
@@ -143,7 +142,7 @@ TEST(BadInputTest, StrangeBytes) {
     {
       Folder folder;
       folder.Put({{"W.CNT", c.bytes}});
-      const LimitedRun run = RunLimited(CNTSORT_PATH, {"W.CNT", "/A"}, folder.path(), {});
+      const ProgramRun run = RunProgram(CNTSORT_PATH, {"W.CNT", "/A"}, folder.path(), {});
       EXPECT_EQ(run.out, c.sort_out);
       EXPECT_EQ(run.status, c.sort_status);
       EXPECT_EQ(folder.List(), (Files{{"W.BNT", c.bytes}, {"W.CNT", c.sorted}}));

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "robustness/limitedrun.h"
 #include "tools/common/program_test_support.h"
 
 namespace qm::testing {
@@ -40,7 +39,7 @@ void Check(const Case& c) {
   SCOPED_TRACE(c.name);
   Folder folder;
   folder.Put(c.before);
-  const LimitedRun run = RunLimited(c.program, c.args, folder.path(), c.limits);
+  const ProgramRun run = RunProgram(c.program, c.args, folder.path(), c.limits);
   EXPECT_EQ(run.out, c.out);
   EXPECT_EQ(run.status, c.status);
   Files expected = c.before;

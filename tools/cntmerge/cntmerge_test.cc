@@ -229,7 +229,7 @@ TEST(Cntmerge, FullDiskLeavesTheInputAsItWas) {
   // Both inputs fit under the limit; the merged output does not.
   const long limit = static_cast<long>(a.size() + b.size() / 2);
   const ProgramRun run =
-      RunProgram(CNTMERGE_PATH, {"A.CNT", "B.CNT", "/A.CNT"}, folder.path(), limit);
+      RunProgram(CNTMERGE_PATH, {"A.CNT", "B.CNT", "/A.CNT"}, folder.path(), {.file_size = limit});
   EXPECT_EQ(run.out, "Error 61  Ocurred\r\n");
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(folder.List(), (Files{{"A.CNT", a}, {"B.CNT", b}}));

@@ -180,7 +180,7 @@ TEST(Cntsort, FullDiskLeavesTheInputAsItWas) {
   Folder folder;
   folder.Put({{"WORDS.CNT", words}});
   const ProgramRun run = RunProgram(CNTSORT_PATH, {"WORDS.CNT", "/A"}, folder.path(),
-                                    static_cast<long>(words.size() / 2));
+                                    {.file_size = static_cast<long>(words.size() / 2)});
   EXPECT_EQ(run.out, "Error 61  Ocurred\r\n");
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(folder.List(), (Files{{"WORDS.CNT", words}}));

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -58,7 +59,7 @@ Files Folder::List() const {
 }
 
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
-                      const std::string& folder, long file_size_limit) {
+                      const std::string& folder, const Limits& limits) {
   int out[2];
   if (pipe(out) != 0) {
     ADD_FAILURE() << "pipe failed";
@@ -69,19 +70,25 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
 
+  const auto start = std::chrono::steady_clock::now();
   const pid_t child = fork();
   if (child == 0) {
     // Only async-signal-safe calls until exec.
     if (chdir(folder.c_str()) != 0) _exit(126);
     const int nothing = open("/dev/null", O_RDONLY);
     if (nothing < 0 || dup2(nothing, 0) < 0 || dup2(out[1], 1) < 0) _exit(126);
-    close(out[0]);
-    close(out[1]);
-    if (file_size_limit >= 0) {
+    // Nothing else stays open, so the limit on descriptors counts from 3.
+    for (int fd = 3; fd < 4096; ++fd) close(fd);
+    if (limits.file_size >= 0) {
       signal(SIGXFSZ, SIG_IGN);
-      const rlimit limit{static_cast<rlim_t>(file_size_limit),
-                         static_cast<rlim_t>(file_size_limit)};
+      const rlimit limit{static_cast<rlim_t>(limits.file_size),
+                         static_cast<rlim_t>(limits.file_size)};
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+    }
+    if (limits.free_descriptors >= 0) {
+      const auto n = static_cast<rlim_t>(3 + limits.free_descriptors);
+      const rlimit limit{n, n};
+      if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(126);
     }
     execv(program.c_str(), argv.data());
     _exit(127);
@@ -99,9 +106,12 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
   }
   close(out[0]);
   int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  rusage usage{};
+  while (wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
   }
+  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+  run.peak_kib = usage.ru_maxrss;
   return run;
 }
 

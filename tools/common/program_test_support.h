@@ -26,16 +26,23 @@ class Folder {
   std::string path_;
 };
 
-struct ProgramRun {
-  int status = -1;  // exit status, or -signal when a signal ended it
-  std::string out;  // everything written to standard output
+// Limits a run is held to.
+struct Limits {
+  long file_size = -1;        // RLIMIT_FSIZE in bytes (SIGXFSZ ignored); -1: none
+  int free_descriptors = -1;  // descriptors left beside 0, 1 and 2; -1: no limit
 };
 
-// Runs `program` with `args` in `folder`, standard input empty.  A
-// file_size_limit >= 0 limits the size of every file it writes (SIGXFSZ
-// ignored, so a write beyond the limit fails instead of ending the program).
+struct ProgramRun {
+  int status = -1;     // exit status, or -signal when a signal ended it
+  std::string out;     // everything written to standard output
+  long peak_kib = 0;   // peak resident memory of the program
+  double seconds = 0;  // wall-clock time of the run
+};
+
+// Runs `program` with `args` in `folder` under `limits`, standard input
+// empty and no other descriptor open.
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
-                      const std::string& folder, long file_size_limit = -1);
+                      const std::string& folder, const Limits& limits = {});
 
 // A case of a table: the folder before, the command line, and what must
 // come of it.  The folder afterwards holds exactly `before` with `changed`
