@@ -285,5 +285,45 @@ TEST(SortWithTagsTest, MatchesTheStepsOnRandomTables) {
   }
 }
 
+// Tables of the tools' sizes, where some passes follow one of exactly twice
+// their gap and others do not (20001: 625 then 312), full of ties.
+TEST(SortWithTagsTest, MatchesTheStepsOnLargeTables) {
+  std::mt19937 random(4097);
+  for (const int size : {1024, 1500, 4097, 20001}) {
+    Texts words(static_cast<size_t>(size));
+    Counts counts(static_cast<size_t>(size));
+    for (int p = 0; p < size; ++p) {
+      std::string word;
+      const int length = 1 + static_cast<int>(random() % 10);
+      for (int k = 0; k < length; ++k) word += "aAbBcC"[random() % 6];
+      words[static_cast<size_t>(p)] = word;
+      counts[static_cast<size_t>(p)] = static_cast<int16_t>(static_cast<int>(random() % 7) - 3);
+    }
+    for (const SortOrder order : {SortOrder::Ascending, SortOrder::Descending}) {
+      Texts keys = words;
+      Counts tags = counts;
+      Texts expected_keys = keys;
+      Counts expected_tags = tags;
+      ReferenceSort(expected_keys, 0, 0, &expected_tags, order,
+                    [](const std::string& a, const std::string& b) {
+                      return ReferenceCompare(a, b, UpperCaseCollation());
+                    });
+      SortWithTags(keys, 0, 0, &tags, order, UpperCaseCollation());
+      ASSERT_EQ(keys, expected_keys) << size;
+      ASSERT_EQ(tags, expected_tags) << size;
+
+      Counts count_keys = counts;
+      Texts word_tags = words;
+      Counts expected_counts = count_keys;
+      Texts expected_words = word_tags;
+      ReferenceSort(expected_counts, 0, 0, &expected_words, order,
+                    [](int16_t a, int16_t b) { return a < b ? -1 : (a > b ? 1 : 0); });
+      SortWithTags(count_keys, 0, 0, &word_tags, order);
+      ASSERT_EQ(count_keys, expected_counts) << size;
+      ASSERT_EQ(word_tags, expected_words) << size;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qm
