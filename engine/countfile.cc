@@ -2,6 +2,8 @@
 // them.
 #include "engine/countfile.h"
 
+#include <cstdint>
+
 #include "text/errors.h"
 #include "text/strings.h"
 
@@ -22,9 +24,34 @@ std::string_view StripWordAndComma(std::string_view line, std::string_view word)
   return line;
 }
 
+// The count of the common entry form, "WORD, 12" or "WORD,12 ": blanks,
+// one to five decimal digits and blanks, at most 32767.  It holds no comma,
+// so nothing of it is stripped, and TextToNumber and RoundToInt16 give that
+// integer for it.  False for every other text, which takes the general path.
+bool PlainCount(std::string_view text, int16_t& count) {
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  const size_t digits_start = i;
+  int value = 0;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9' && i - digits_start < 5) {
+    value = value * 10 + (text[i] - '0');
+    ++i;
+  }
+  if (i == digits_start || value > INT16_MAX) return false;
+  while (i < text.size() && text[i] == ' ') ++i;
+  if (i != text.size()) return false;
+  count = static_cast<int16_t>(value);
+  return true;
+}
+
 }  // namespace
 
-CountTable::CountTable(int bound) : bound_(bound) {}
+CountTable::CountTable(int bound) : bound_(bound) {
+  // Room for a full table up front: growing by copying would touch twice the
+  // memory, and untouched room costs nothing.
+  words.reserve(static_cast<size_t>(bound) + 1);
+  counts.reserve(static_cast<size_t>(bound) + 1);
+}
 
 void CountTable::Add(std::string_view word, int16_t count) {
   if (size() > bound_) RaiseError(9);
@@ -33,32 +60,45 @@ void CountTable::Add(std::string_view word, int16_t count) {
 }
 
 bool ReadCountEntry(FileNumber number, std::string& word, int16_t& count) {
-  // One line buffer for every entry read on this thread keeps the reading
-  // free of allocations once the buffer has grown to the longest line.
-  thread_local std::string line;
-  ReadLine(number, line);
+  const std::string_view line = ReadLineView(number);
   if (!line.empty() && line[0] == '\'') return false;
-  const std::string_view whole = line;
-  const std::string_view word_text = TextBefore(whole, ",");
+  const size_t comma = line.find(',');
+  if (comma != std::string_view::npos && PlainCount(line.substr(comma + 1), count)) {
+    word.assign(line.substr(0, comma));
+    return true;
+  }
+  const std::string_view word_text = TextBefore(line, ",");
   // A line without a comma: its word and comma would be longer than the
   // line, so nothing is stripped and the whole line is the count text.
-  const std::string_view count_text = StripWordAndComma(whole, word_text);
+  const std::string_view count_text = StripWordAndComma(line, word_text);
   count = RoundToInt16(TextToNumber(count_text));
   word.assign(word_text);
   return true;
 }
 
 void WriteCountEntry(FileNumber number, std::string_view word, int16_t count, CountLayout layout) {
-  PrintText(number, word);
-  PrintText(number, ",");
-  if (layout == CountLayout::PrintedNumber) {
-    PrintNumber(number, count);
-  } else {
-    std::string text;  // a sign and at most five digits: no allocation
-    AppendNumberText(text, count);
-    PrintText(number, text);
+  if (number == Console) {
+    PrintText(number, word);
+    PrintText(number, ",");
+    if (layout == CountLayout::PrintedNumber) {
+      PrintNumber(number, count);
+    } else {
+      std::string text;  // a sign and at most five digits: no allocation
+      AppendNumberText(text, count);
+      PrintText(number, text);
+    }
+    EndPrintLine(number);
+    return;
   }
-  EndPrintLine(number);
+  // A file takes the same bytes as one item: the line assembled in a buffer
+  // that keeps its storage from entry to entry.
+  thread_local std::string line;
+  line.assign(word);
+  line += ',';
+  AppendNumberText(line, count);
+  if (layout == CountLayout::PrintedNumber) line += ' ';
+  line += "\r\n";
+  PrintText(number, line);
 }
 
 std::string_view BaseName(std::string_view name) {

@@ -7,7 +7,10 @@
 #include <unistd.h>
 
 #include <array>
+#include <bit>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -185,6 +188,28 @@ ResolvedName Resolve(std::string_view name) {
 
 // --- reading ---
 
+// The first CR, LF or Ctrl-Z in [p, end), or end.  Eight bytes are tested at
+// a time: a byte of w equal to one of the three leaves a zero byte after the
+// exclusive or, whose high bit the subtraction sets; bits can be set wrongly
+// only above a true zero byte, so the lowest bit set marks the first match.
+const char* FindLineEnd(const char* p, const char* end) {
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  constexpr uint64_t kHighs = 0x8080808080808080u;
+  auto zero_bytes = [](uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+  if constexpr (std::endian::native == std::endian::little) {
+    while (end - p >= 8) {
+      uint64_t w;
+      std::memcpy(&w, p, 8);
+      const uint64_t found = zero_bytes(w ^ (kOnes * kCR)) | zero_bytes(w ^ (kOnes * kLF)) |
+                             zero_bytes(w ^ (kOnes * kCtrlZ));
+      if (found != 0) return p + std::countr_zero(found) / 8;
+      p += 8;
+    }
+  }
+  while (p != end && *p != kCR && *p != kLF && *p != kCtrlZ) ++p;
+  return p;
+}
+
 class Reader {
  public:
   explicit Reader(int fd) : fd_(fd), block_(new char[kReadBlockSize]) {}
@@ -193,6 +218,7 @@ class Reader {
   Reader& operator=(const Reader&) = delete;
 
   void ReadLine(std::string& line);
+  std::string_view ReadLineView();
 
   bool AtEndOfData() { return !FillBlock() || block_[position_] == kCtrlZ; }
 
@@ -220,6 +246,7 @@ class Reader {
   std::unique_ptr<char[]> block_;
   size_t count_ = 0;
   size_t position_ = 0;
+  std::string line_;  // a line that does not lie whole in the block
 };
 
 void Reader::ReadLine(std::string& line) {
@@ -232,8 +259,7 @@ void Reader::ReadLine(std::string& line) {
     }
     const char* const begin = block_.get() + position_;
     const char* const end = block_.get() + count_;
-    const char* p = begin;
-    while (p != end && *p != kCR && *p != kLF && *p != kCtrlZ) ++p;
+    const char* p = FindLineEnd(begin, end);
     const auto taken = static_cast<size_t>(p - begin);
     if (line.size() + taken > static_cast<size_t>(TextLimit)) {
       position_ += taken;
@@ -253,6 +279,31 @@ void Reader::ReadLine(std::string& line) {
     if (*p == kCR && FillBlock() && block_[position_] == kLF) ++position_;
     return;
   }
+}
+
+// A line that lies whole in the block, with the byte after a CR in it too,
+// is given in place; every other line, and every error, is left to ReadLine,
+// which then starts from the same state.
+std::string_view Reader::ReadLineView() {
+  if (position_ < count_) {
+    const char* const begin = block_.get() + position_;
+    const char* const end = block_.get() + count_;
+    const char* const p = FindLineEnd(begin, end);
+    const auto taken = static_cast<size_t>(p - begin);
+    if (p != end && taken <= static_cast<size_t>(TextLimit)) {
+      if (*p == kLF || (*p == kCR && p + 1 != end)) {
+        position_ += taken + 1;
+        if (*p == kCR && p[1] == kLF) ++position_;
+        return std::string_view(begin, taken);
+      }
+      if (*p == kCtrlZ && taken > 0) {
+        position_ += taken;  // the Ctrl-Z is not consumed
+        return std::string_view(begin, taken);
+      }
+    }
+  }
+  ReadLine(line_);
+  return line_;
 }
 
 std::unique_ptr<Reader> OpenReader(const ResolvedName& name, struct stat& status) {
@@ -460,6 +511,10 @@ void OpenFile(FileNumber number, std::string_view name, FileMode mode) {
 
 void ReadLine(FileNumber number, std::string& line) {
   OpenFileIn(number, FileMode::Reading).reader->ReadLine(line);
+}
+
+std::string_view ReadLineView(FileNumber number) {
+  return OpenFileIn(number, FileMode::Reading).reader->ReadLineView();
 }
 
 std::string ReadLine(FileNumber number) {

@@ -35,8 +35,12 @@ void OpenFile(FileNumber number, std::string_view name, FileMode mode);
 // The next line of a file opened for reading, without its line end.
 // Errors: 52 not open, 54 opened for writing, 62 no data left, 15 too long.
 std::string ReadLine(FileNumber number);
-// The same into `line`, reusing its storage (the form for hot loops).
+// The same into `line`, reusing its storage.
 void ReadLine(FileNumber number, std::string& line);
+// The same as a view, valid until the file is next read or closed (the form
+// for hot loops: a line that lies whole in the read-ahead block is not
+// copied).
+std::string_view ReadLineView(FileNumber number);
 
 // True when no byte is left or the next byte is Ctrl-Z.  Consumes nothing.
 bool AtEndOfData(FileNumber number);
