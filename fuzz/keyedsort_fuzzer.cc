@@ -13,6 +13,7 @@
 #include "fuzz/check.h"
 #include "text/errors.h"
 #include "text/keyedsort.h"
+#include "text/keyedsort_reference.h"
 
 namespace {
 
@@ -28,53 +29,6 @@ class Bytes {
   size_t size_;
   size_t at_ = 0;
 };
-
-int CompareFolded(const std::string& a, const std::string& b, std::string_view collation) {
-  const size_t common = a.size() < b.size() ? a.size() : b.size();
-  for (size_t i = 0; i < common; ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]);
-    unsigned char y = static_cast<unsigned char>(b[i]);
-    if (!collation.empty()) {
-      x = static_cast<unsigned char>(collation[x]);
-      y = static_cast<unsigned char>(collation[y]);
-    }
-    if (x != y) return x < y ? -1 : 1;
-  }
-  if (a.size() == b.size()) return 0;
-  return a.size() < b.size() ? -1 : 1;
-}
-
-int Compare(int16_t a, int16_t b, std::string_view) {
-  return a < b ? -1 : (a > b ? 1 : 0);
-}
-int Compare(const std::string& a, const std::string& b, std::string_view collation) {
-  return CompareFolded(a, b, collation);
-}
-
-// The algorithm as written, on the range [first, first + n).
-template <typename Key, typename Tag>
-void ReferenceSort(std::vector<Key>& keys, size_t first, size_t n, std::vector<Tag>* tags,
-                   qm::SortOrder order, std::string_view collation) {
-  const long count = static_cast<long>(n);
-  for (long gap = count / 2; gap > 0; gap /= 2) {
-    for (long i = 0; i <= count - gap - 1; ++i) {
-      long j = i;
-      for (;;) {
-        const int c = Compare(keys[first + static_cast<size_t>(j)],
-                              keys[first + static_cast<size_t>(j + gap)], collation);
-        const bool in_order = order == qm::SortOrder::Ascending ? c <= 0 : c >= 0;
-        if (in_order) break;
-        std::swap(keys[first + static_cast<size_t>(j)], keys[first + static_cast<size_t>(j + gap)]);
-        if (tags != nullptr) {
-          std::swap((*tags)[first + static_cast<size_t>(j)],
-                    (*tags)[first + static_cast<size_t>(j + gap)]);
-        }
-        if (j - gap < 0) break;
-        j -= gap;
-      }
-    }
-  }
-}
 
 // A key from a small alphabet, so that keys equal under the collation and
 // keys that begin with others are common.
@@ -151,12 +105,13 @@ void Check(std::vector<Key> keys, std::vector<Tag> tags, bool has_tags, Range ra
   std::vector<Key> reference_keys = keys_before;
   std::vector<Tag> reference_tags = tags_before;
   const auto first = static_cast<size_t>(range.first);
-  ReferenceSort(reference_keys, first, n, has_tags ? &reference_tags : nullptr, order, collation);
+  qm::reference::SortWithTags(reference_keys, range.first, static_cast<int>(n),
+                              has_tags ? &reference_tags : nullptr, order, collation);
   FUZZ_CHECK(keys == reference_keys);
   FUZZ_CHECK(tags == reference_tags);
   // Ordered over the range.
   for (size_t p = first + 1; p < first + n; ++p) {
-    const int c = Compare(keys[p - 1], keys[p], collation);
+    const int c = qm::reference::CompareKeys(keys[p - 1], keys[p], collation);
     FUZZ_CHECK(order == qm::SortOrder::Ascending ? c <= 0 : c >= 0);
   }
   // Nothing outside the range moved, and every key kept its tag: the tags

@@ -1,4 +1,5 @@
 #include "text/keyedsort.h"
+#include "text/keyedsort_reference.h"
 
 #include <gtest/gtest.h>
 
@@ -16,44 +17,6 @@ using namespace std::string_literals;
 
 using Texts = std::vector<std::string>;
 using Counts = std::vector<int16_t>;
-
-// The sort as its steps read, one exchange at a time, comparing the keys
-// byte by byte through the collation.
-int ReferenceCompare(const std::string& a, const std::string& b, std::string_view collation) {
-  const size_t common = std::min(a.size(), b.size());
-  for (size_t k = 0; k < common; ++k) {
-    unsigned char x = static_cast<unsigned char>(a[k]);
-    unsigned char y = static_cast<unsigned char>(b[k]);
-    if (!collation.empty()) {
-      x = static_cast<unsigned char>(collation[x]);
-      y = static_cast<unsigned char>(collation[y]);
-    }
-    if (x != y) return x < y ? -1 : 1;
-  }
-  if (a.size() == b.size()) return 0;
-  return a.size() < b.size() ? -1 : 1;
-}
-
-template <typename Key, typename Tag, typename Compare>
-void ReferenceSort(std::vector<Key>& keys, int first, int count, std::vector<Tag>* tags,
-                   SortOrder order, Compare compare) {
-  const int n = count == 0 ? static_cast<int>(keys.size()) - first : count;
-  for (int gap = n / 2; gap > 0; gap /= 2) {
-    for (int i = 0; i <= n - gap - 1; ++i) {
-      int j = i;
-      for (;;) {
-        const size_t lo = static_cast<size_t>(first + j);
-        const size_t hi = static_cast<size_t>(first + j + gap);
-        const int c = compare(keys[lo], keys[hi]);
-        if (order == SortOrder::Ascending ? c <= 0 : c >= 0) break;
-        std::swap(keys[lo], keys[hi]);
-        if (tags != nullptr) std::swap((*tags)[lo], (*tags)[hi]);
-        if (j - gap < 0) break;
-        j -= gap;
-      }
-    }
-  }
-}
 
 std::string Byte(int code) {
   return std::string(1, static_cast<char>(code));
@@ -257,10 +220,7 @@ TEST(SortWithTagsTest, MatchesTheStepsOnRandomTables) {
 
     Texts expected_keys = keys;
     Counts expected_tags = tags;
-    ReferenceSort(expected_keys, first, count, &expected_tags, order,
-                  [collation](const std::string& a, const std::string& b) {
-                    return ReferenceCompare(a, b, collation);
-                  });
+    reference::SortWithTags(expected_keys, first, count, &expected_tags, order, collation);
     SortWithTags(keys, first, count, &tags, order, collation);
     ASSERT_EQ(keys, expected_keys) << "round " << round;
     ASSERT_EQ(tags, expected_tags) << "round " << round;
@@ -275,8 +235,7 @@ TEST(SortWithTagsTest, MatchesTheStepsOnRandomTables) {
     const SortOrder order = round % 2 == 0 ? SortOrder::Ascending : SortOrder::Descending;
     Counts expected_keys = keys;
     Texts expected_tags = tags;
-    ReferenceSort(expected_keys, 0, 0, &expected_tags, order,
-                  [](int16_t a, int16_t b) { return a < b ? -1 : (a > b ? 1 : 0); });
+    reference::SortWithTags(expected_keys, 0, 0, &expected_tags, order);
     SortWithTags(keys, 0, 0, round % 3 == 0 ? nullptr : &tags, order);
     ASSERT_EQ(keys, expected_keys) << "round " << round;
     if (round % 3 != 0) {
@@ -304,10 +263,7 @@ TEST(SortWithTagsTest, MatchesTheStepsOnLargeTables) {
       Counts tags = counts;
       Texts expected_keys = keys;
       Counts expected_tags = tags;
-      ReferenceSort(expected_keys, 0, 0, &expected_tags, order,
-                    [](const std::string& a, const std::string& b) {
-                      return ReferenceCompare(a, b, UpperCaseCollation());
-                    });
+      reference::SortWithTags(expected_keys, 0, 0, &expected_tags, order, UpperCaseCollation());
       SortWithTags(keys, 0, 0, &tags, order, UpperCaseCollation());
       ASSERT_EQ(keys, expected_keys) << size;
       ASSERT_EQ(tags, expected_tags) << size;
@@ -316,8 +272,7 @@ TEST(SortWithTagsTest, MatchesTheStepsOnLargeTables) {
       Texts word_tags = words;
       Counts expected_counts = count_keys;
       Texts expected_words = word_tags;
-      ReferenceSort(expected_counts, 0, 0, &expected_words, order,
-                    [](int16_t a, int16_t b) { return a < b ? -1 : (a > b ? 1 : 0); });
+      reference::SortWithTags(expected_counts, 0, 0, &expected_words, order);
       SortWithTags(count_keys, 0, 0, &word_tags, order);
       ASSERT_EQ(count_keys, expected_counts) << size;
       ASSERT_EQ(word_tags, expected_words) << size;
