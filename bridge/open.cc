@@ -6,7 +6,7 @@
 #include "bridge/refusedbridge.h"
 #include "bridge/scriptbridge.h"
 #if QM_HAVE_WINDOW_BRIDGE
-#include "bridge/windowbridge.h"
+#include "bridge/windowmodule.h"
 #endif
 
 namespace qm {
@@ -21,7 +21,7 @@ std::unique_ptr<Bridge> OpenBridgeFrom(const Environment& environment, std::ostr
                  !environment("WAYLAND_DISPLAY").empty();
   if (display) {
 #if QM_HAVE_WINDOW_BRIDGE
-    return OpenWindowBridge(name, mode, errors);
+    return LoadWindowBridge(name, mode, errors);
 #else
     return RefuseConnection(
         errors, "quillmere: this build has no window counterpart; set QLM_SCRIPT to run a script");
