@@ -508,13 +508,7 @@ class Parser {
     d.name = name;
     d.extended = extended;
     SkipLoadOptions();
-    d.x = Int16("the dialog's x position");
-    ExpectComma("the dialog's y position");
-    d.y = Int16("the dialog's y position");
-    ExpectComma("the dialog's width");
-    d.width = Int16("the dialog's width");
-    ExpectComma("the dialog's height");
-    d.height = Int16("the dialog's height");
+    Geometry("the dialog's", d.x, d.y, d.width, d.height);
     if (extended && TakeComma()) Uint32("the dialog's help identifier");
 
     bool styled = false;
@@ -589,15 +583,17 @@ class Parser {
     return nullptr;
   }
 
-  void Geometry(DialogControl& c) {
-    c.x = Int16("the control's x position");
-    ExpectComma("the control's y position");
-    c.y = Int16("the control's y position");
-    ExpectComma("the control's width");
-    c.width = Int16("the control's width");
-    ExpectComma("the control's height");
-    c.height = Int16("the control's height");
+  // x, y, width, height; `whose` names the owner in what an error expects.
+  void Geometry(const std::string& whose, int16_t& x, int16_t& y, int16_t& width, int16_t& height) {
+    x = Int16(whose + " x position");
+    ExpectComma(whose + " y position");
+    y = Int16(whose + " y position");
+    ExpectComma(whose + " width");
+    width = Int16(whose + " width");
+    ExpectComma(whose + " height");
+    height = Int16(whose + " height");
   }
+  void Geometry(DialogControl& c) { Geometry("the control's", c.x, c.y, c.width, c.height); }
 
   // The optional tail: [, exstyle [, help id]] (the help id in DIALOGEX only).
   void ExtendedTail(DialogControl& c, bool extended) {
