@@ -3,21 +3,15 @@
 #include <algorithm>
 #include <filesystem>
 #include <ostream>
-#include <system_error>
 
+#include "bridge/buildtree.h"
 #include "bridge/filenames.h"
 
-// Set by the build: the installed data folder, the same folder relative to
-// the installed program's folder (so that an installation moved to another
-// prefix still finds its scripts), and the source tree's resources.
-#ifndef QM_DATA_DIR
-#define QM_DATA_DIR ""
-#endif
+// Set by the build: the installed data folder relative to the installed
+// program's folder, so that an installation found under any prefix, or a
+// package unpacked anywhere, reads its own scripts.
 #ifndef QM_DATA_FROM_BIN
 #define QM_DATA_FROM_BIN ""
-#endif
-#ifndef QM_SOURCE_RESOURCES
-#define QM_SOURCE_RESOURCES ""
 #endif
 
 namespace qm {
@@ -31,14 +25,12 @@ std::vector<std::string> ResourceSearchPath() {
       folders.push_back(folder);
     }
   };
-  std::string from_bin = QM_DATA_FROM_BIN;
-  if (!from_bin.empty()) {
-    std::error_code ec;
-    fs::path program = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) add((program.parent_path() / from_bin).lexically_normal().string());
+  const std::string program_folder = ProgramFolder();
+  const std::string from_bin = QM_DATA_FROM_BIN;
+  if (!program_folder.empty() && !from_bin.empty()) {
+    add((fs::path(program_folder) / from_bin).lexically_normal().string());
   }
-  add(QM_DATA_DIR);
-  add(QM_SOURCE_RESOURCES);
+  add(BuildTreeOfProgram().resources);
   return folders;
 }
 

@@ -1,7 +1,7 @@
 // Where the bridge finds the resource scripts of a program: the current
-// directory first, then the installed data directory (beside the program's
-// own folder, then the one the build was configured with), then, for a run
-// from the build tree, the source tree's resources folder.
+// directory first, then the installed data directory, found from the
+// program's own folder, then, for a run from the build tree only, the source
+// tree's resources folder.
 #pragma once
 
 #include <cstdint>

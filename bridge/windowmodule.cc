@@ -4,18 +4,14 @@
 
 #include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
+#include "bridge/buildtree.h"
 #include "bridge/refusedbridge.h"
 
-// Set by the build: the module's folder relative to the installed program's,
-// and the module of the build tree.
+// Set by the build: the module's folder relative to the installed program's.
 #ifndef QM_WINDOW_MODULE_FROM_BIN
 #define QM_WINDOW_MODULE_FROM_BIN ""
-#endif
-#ifndef QM_WINDOW_MODULE_BUILT
-#define QM_WINDOW_MODULE_BUILT ""
 #endif
 
 namespace qm {
@@ -24,16 +20,18 @@ namespace {
 
 constexpr const char* kModuleName = "quillmere-window.so";
 
+// The installed module beside the program, then, for a run from the build
+// tree only, the built one.
 std::vector<std::string> ModuleCandidates() {
   namespace fs = std::filesystem;
   std::vector<std::string> candidates;
-  std::error_code ec;
-  const fs::path program = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec && *QM_WINDOW_MODULE_FROM_BIN != '\0') {
+  const std::string program_folder = ProgramFolder();
+  if (!program_folder.empty() && *QM_WINDOW_MODULE_FROM_BIN != '\0') {
     candidates.push_back(
-        (program.parent_path() / QM_WINDOW_MODULE_FROM_BIN / kModuleName).lexically_normal());
+        (fs::path(program_folder) / QM_WINDOW_MODULE_FROM_BIN / kModuleName).lexically_normal());
   }
-  if (*QM_WINDOW_MODULE_BUILT != '\0') candidates.emplace_back(QM_WINDOW_MODULE_BUILT);
+  std::string built = BuildTreeOfProgram().module;
+  if (!built.empty()) candidates.push_back(std::move(built));
   return candidates;
 }
 

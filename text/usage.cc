@@ -25,7 +25,14 @@ struct ProgramTexts {
 #define QM_TOOL_ERROR_STATUS \
   "  2  after an error line: \"Input File Not Found\", \"Error N  Ocurred\"\n"
 
-#define QM_VERSION_LINE(program) program " (Quillmere) " QM_VERSION "\n"
+// As GNU programs print it: the version, then the copyright and licence.
+#define QM_VERSION_LINE(program)                                                 \
+  program " (Quillmere) " QM_VERSION                                             \
+          "\n"                                                                   \
+          "Copyright (C) 2026 the Quillmere developers.\n"                       \
+          "License MIT: <https://opensource.org/license/mit>.\n"                 \
+          "This is free software: you are free to change and redistribute it.\n" \
+          "There is NO WARRANTY, to the extent permitted by law.\n"
 
 constexpr ProgramTexts kPrograms[] = {
     {"cntmerge",

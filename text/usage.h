@@ -11,8 +11,8 @@ namespace qm {
 // other name.
 std::string_view UsageText(std::string_view program);
 
-// "<program> (Quillmere) <version>\n" for the same five names; empty for any
-// other name.
+// "<program> (Quillmere) <version>\n", then the copyright line and the
+// licence lines, for the same five names; empty for any other name.
 std::string_view VersionText(std::string_view program);
 
 }  // namespace qm

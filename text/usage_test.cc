@@ -68,12 +68,17 @@ TEST(UsageText, IsPlainTerminalText) {
   }
 }
 
-TEST(VersionText, IsOneLineNamingTheProgram) {
+TEST(VersionText, NamesTheProgramThenCopyrightAndLicence) {
   for (const ProgramCase& c : kPrograms) {
     SCOPED_TRACE(c.program);
     const std::string text(VersionText(c.program));
     EXPECT_TRUE(std::regex_match(
-        text, std::regex(std::string(c.program) + R"( \(Quillmere\) [0-9]+\.[0-9]+\.[0-9]+\n)")))
+        text, std::regex(std::string(c.program) +
+                         R"( \(Quillmere\) [0-9]+\.[0-9]+\.[0-9]+\n)"
+                         R"(Copyright \(C\) 2026 the Quillmere developers\.\n)"
+                         R"(License MIT: <https://opensource\.org/license/mit>\.\n)"
+                         R"(This is free software: you are free to change and redistribute it\.\n)"
+                         R"(There is NO WARRANTY, to the extent permitted by law\.\n)")))
         << text;
   }
 }
@@ -85,7 +90,7 @@ TEST(VersionText, MatchesTheProjectVersion) {
   std::smatch match;
   const std::string text = content.str();
   ASSERT_TRUE(std::regex_search(text, match, std::regex(R"(project\([^)]*VERSION ([0-9.]+))")));
-  EXPECT_EQ(VersionText("cntsort"), "cntsort (Quillmere) " + match[1].str() + "\n");
+  EXPECT_TRUE(VersionText("cntsort").starts_with("cntsort (Quillmere) " + match[1].str() + "\n"));
 }
 
 TEST(UsageText, OtherNamesHaveNoTexts) {

@@ -1,0 +1,42 @@
+#include "bridge/buildtree.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace qm {
+
+BuildTreePaths ParseBuildTree(std::string_view text) {
+  BuildTreePaths paths;
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    const std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    const size_t blank = line.find(' ');
+    if (blank == std::string_view::npos) continue;
+    const std::string_view key = line.substr(0, blank);
+    const std::string value(line.substr(blank + 1));
+    if (key == "resources") paths.resources = value;
+    if (key == "module") paths.module = value;
+  }
+  return paths;
+}
+
+std::string ProgramFolder() {
+  std::error_code ec;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : program.parent_path().string();
+}
+
+BuildTreePaths BuildTreeOfProgram() {
+  const std::string folder = ProgramFolder();
+  if (folder.empty()) return {};
+  std::ifstream file(std::filesystem::path(folder) / kBuildTreeFileName, std::ios::binary);
+  if (!file) return {};
+  std::ostringstream text;
+  text << file.rdbuf();
+  return ParseBuildTree(text.str());
+}
+
+}  // namespace qm
