@@ -32,27 +32,24 @@ ChunkReader::ChunkReader(int fd, size_t chunk_size)
     : fd_(fd), chunk_size_(std::max<size_t>(chunk_size, 1)) {}
 
 bool ChunkReader::Next(Chunk& chunk) {
-  if (chunk.storage.size() < chunk_size_) chunk.storage.resize(chunk_size_);
-  chunk.size = carry_.size();
-  if (chunk.size > chunk.storage.size()) chunk.storage.resize(chunk.size * 2);
+  size_t want = std::max(chunk_size_, carry_.size());
+  if (chunk.storage.size() < want) chunk.storage.resize(want);
   std::memcpy(chunk.storage.data(), carry_.data(), carry_.size());
+  chunk.size = carry_.size();
   carry_.clear();
   size_t searched = 0;  // bytes known to hold no place to end
   for (;;) {
-    if (at_end_) return chunk.size > 0;
-    const size_t want = std::max(chunk_size_, searched + chunk_size_);
     if (chunk.storage.size() < want) chunk.storage.resize(want);
-    while (chunk.size < want) {
+    while (!at_end_ && chunk.size < want) {
       const ssize_t n =
           fs::Read(fd_, chunk.storage.data() + chunk.size, chunk.storage.size() - chunk.size);
       if (n < 0) throw ReadError{errno};
-      if (n == 0) {
-        at_end_ = true;
-        return chunk.size > 0;
-      }
+      if (n == 0) at_end_ = true;
       chunk.size += static_cast<size_t>(n);
       bytes_read_ += static_cast<unsigned long long>(n);
     }
+    // The input's end ends every word, so the rest is one chunk.
+    if (at_end_) return chunk.size > 0;
     const size_t end = ChunkEnd(chunk.storage.data() + searched, chunk.size - searched);
     if (end != 0) {
       const size_t cut = searched + end;
@@ -63,6 +60,7 @@ bool ChunkReader::Next(Chunk& chunk) {
     // One word so far: read on.  The last bytes may begin a separator that
     // the next read completes, so they are searched again.
     searched = chunk.size > 3 ? chunk.size - 3 : 0;
+    want = chunk.size + chunk_size_;
   }
 }
 

@@ -147,7 +147,7 @@ void CloseInput(int fd) {
 std::vector<Entry> CountInputs(const Options& options, const std::vector<std::string>& inputs,
                                int& status) {
   ProgressLine progress(options.progress, InputSize(inputs));
-  Counter counter(options.jobs > 0 ? options.jobs : ProcessorCount(), kDefaultChunkSize);
+  Counter counter(options.jobs, kDefaultChunkSize);
   unsigned long long before = 0;
   for (const std::string& name : inputs) {
     const int fd = OpenInput(name);
@@ -231,12 +231,13 @@ int Run(const std::vector<std::string>& args) {
   if (options.help) return WriteAll(STDOUT_FILENO, kUsage) ? 0 : kStatusFile;
   if (options.version) return WriteAll(STDOUT_FILENO, kVersion) ? 0 : kStatusFile;
 
+  if (options.jobs == 0) options.jobs = ProcessorCount();
   std::vector<std::string> inputs = options.files;
   if (inputs.empty()) inputs.emplace_back("-");
   int status = 0;
   std::vector<Entry> entries =
       options.merge ? MergeInputs(inputs, status) : CountInputs(options, inputs, status);
-  SortEntries(entries, options.order);
+  SortEntries(entries, options.order, static_cast<size_t>(options.jobs));
   if (options.top && *options.top < entries.size()) entries.resize(*options.top);
   if (options.format == Format::kCnt) {
     for (const std::string& warning : LegacyLimitWarnings(entries)) {

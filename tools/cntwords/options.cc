@@ -45,19 +45,14 @@ constexpr LongOption kLongOptions[] = {
     {"progress", false}, {"no-progress", false},
 };
 
-// The option that `name` names, exactly or as an unambiguous abbreviation.
+// The option that `name` names, in full or abbreviated (the options begin
+// with different letters, so any beginning names one).
 const LongOption& FindLongOption(std::string_view name, std::string_view arg) {
-  const LongOption* found = nullptr;
-  int matches = 0;
-  for (const LongOption& option : kLongOptions) {
-    if (option.name == name) return option;
-    if (option.name.starts_with(name)) {
-      found = &option;
-      ++matches;
+  if (!name.empty()) {
+    for (const LongOption& option : kLongOptions) {
+      if (option.name.starts_with(name)) return option;
     }
   }
-  if (matches == 1) return *found;
-  if (matches > 1) throw UsageError{"option '" + std::string(arg) + "' is ambiguous"};
   throw UsageError{"unrecognized option '" + std::string(arg) + "'"};
 }
 

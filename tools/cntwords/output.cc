@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstddef>
+
+#include "tools/cntwords/parallel.h"
 
 namespace qm::words {
 
@@ -42,14 +45,44 @@ void AppendJsonString(std::string& out, const std::string& text) {
 
 }  // namespace
 
-void SortEntries(std::vector<Entry>& entries, Order order) {
-  if (order == Order::kAlpha) {
-    std::sort(entries.begin(), entries.end(),
-              [](const Entry& a, const Entry& b) { return a.word < b.word; });
-  } else {
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-      return a.count != b.count ? a.count > b.count : a.word < b.word;
+namespace {
+
+bool AlphaBefore(const Entry& a, const Entry& b) {
+  return a.word < b.word;
+}
+
+bool FreqBefore(const Entry& a, const Entry& b) {
+  return a.count != b.count ? a.count > b.count : a.word < b.word;
+}
+
+// Sorts `threads` pieces at once, then merges neighbouring runs in rounds.
+template <typename Before>
+void ParallelSort(std::vector<Entry>& entries, size_t threads, Before before) {
+  threads = std::max<size_t>(1, std::min(threads, entries.size() / 4096 + 1));
+  std::vector<size_t> bounds;
+  for (size_t i = 0; i <= threads; ++i) bounds.push_back(entries.size() * i / threads);
+  const auto at = [&](size_t i) { return entries.begin() + static_cast<ptrdiff_t>(i); };
+  RunParallel(threads, [&](size_t i) { std::sort(at(bounds[i]), at(bounds[i + 1]), before); });
+  while (bounds.size() > 2) {
+    std::vector<size_t> merged;
+    for (size_t i = 0; i + 2 < bounds.size(); i += 2) merged.push_back(bounds[i]);
+    if (bounds.size() % 2 == 0) merged.push_back(bounds[bounds.size() - 2]);
+    merged.push_back(bounds.back());
+    const size_t pairs = (bounds.size() - 1) / 2;
+    RunParallel(pairs, [&](size_t k) {
+      std::inplace_merge(at(bounds[2 * k]), at(bounds[2 * k + 1]), at(bounds[2 * k + 2]), before);
     });
+    bounds = std::move(merged);
+  }
+}
+
+}  // namespace
+
+void SortEntries(std::vector<Entry>& entries, Order order, size_t threads) {
+  if (order == Order::kAlpha) {
+    ParallelSort(entries, threads, AlphaBefore);
+  } else {
+    ParallelSort(entries, threads, FreqBefore);
   }
 }
 

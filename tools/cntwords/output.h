@@ -14,8 +14,9 @@ enum class Format { kCnt, kTsv, kJson };
 enum class Order { kAlpha, kFreq };
 
 // kAlpha: by the bytes of the words (the code points of UTF-8); kFreq: the
-// largest count first, equal counts in kAlpha order.
-void SortEntries(std::vector<Entry>& entries, Order order);
+// largest count first, equal counts in kAlpha order.  Sorts on `threads`
+// threads.
+void SortEntries(std::vector<Entry>& entries, Order order, size_t threads = 1);
 
 // The entries in `format`:
 //   kCnt   "WORD, COUNT" and CR LF, as count files hold them;

@@ -60,7 +60,10 @@ void ProgressLine::Update(unsigned long long done) {
   last_ = now;
   shown_ = true;
   const double seconds = std::chrono::duration<double>(now - start_).count();
-  WriteError("\r" + ProgressText(done, total_, seconds) + (terminal_ ? "\x1b[K" : ""));
+  std::string line(1, '\r');
+  line += ProgressText(done, total_, seconds);
+  if (terminal_) line += "\x1b[K";  // clears what a longer line left
+  WriteError(line);
 }
 
 void ProgressLine::Finish() {

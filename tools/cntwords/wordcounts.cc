@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "tools/cntwords/parallel.h"
 #include "tools/cntwords/splitter.h"
 
 namespace qm::words {
@@ -18,44 +19,67 @@ void CountText(std::string_view text, WordCounts& counts, std::string& buffer) {
   });
 }
 
-std::vector<Entry> MergeCounts(std::vector<WordCounts>& parts) {
-  if (parts.empty()) return {};
-  // The largest part is the base; the others are added to it.  Keys beyond
-  // ASCII are upper-cased in full on the way, so they may meet other keys.
-  size_t largest = 0;
-  for (size_t i = 1; i < parts.size(); ++i) {
-    if (parts[i].size() > parts[largest].size()) largest = i;
-  }
-  WordCounts whole = std::move(parts[largest]);
+namespace {
+
+// A word's shard among `n`, from the map's own hash.
+size_t ShardOf(const std::string& word, size_t n) {
+  return WordCounts::hasher()(AsKey(word)) % n;
+}
+
+// Upper-cases the keys beyond ASCII in full; a key may then meet another.
+void CompleteUpperCase(WordCounts& counts) {
   std::vector<std::pair<std::string, uint64_t>> moved;
-  for (auto at = whole.begin(); at != whole.end();) {
+  for (auto at = counts.begin(); at != counts.end();) {
     if (HasNonAscii(at->first)) {
       moved.emplace_back(FullUpperCase(at->first), at->second);
-      whole.erase(at++);
+      counts.erase(at++);
     } else {
       ++at;
     }
   }
   // Counts of words read from text cannot reach 64 bits: 2^64 words would
   // take more bytes than any input holds.
-  auto add = [&whole](std::string_view word, uint64_t n) {
-    if (!AddCount(whole, word, n)) throw std::overflow_error("count beyond 64 bits");
-  };
-  for (const auto& [word, n] : moved) add(word, n);
-  for (size_t i = 0; i < parts.size(); ++i) {
-    if (i == largest) continue;
-    for (const auto& [key, n] : parts[i]) {
-      if (HasNonAscii(key)) {
-        add(FullUpperCase(key), n);
-      } else {
-        add(key, n);
+  for (const auto& [word, n] : moved) {
+    if (!AddCount(counts, word, n)) throw std::overflow_error("count beyond 64 bits");
+  }
+}
+
+using ShardItems = std::vector<const std::pair<const std::string, uint64_t>*>;
+
+}  // namespace
+
+std::vector<Entry> MergeCounts(std::vector<WordCounts>& parts) {
+  const size_t n = parts.size();
+  // Each part completes its keys and sorts them into shards; shard s of the
+  // whole then adds up shard s of every part.  Both steps run on n threads.
+  std::vector<std::vector<ShardItems>> items(n, std::vector<ShardItems>(n));
+  RunParallel(n, [&](size_t i) {
+    CompleteUpperCase(parts[i]);
+    for (const auto& item : parts[i]) items[i][ShardOf(item.first, n)].push_back(&item);
+  });
+  std::vector<std::vector<Entry>> shards(n);
+  RunParallel(n, [&](size_t s) {
+    WordCounts whole;
+    for (size_t i = 0; i < n; ++i) {
+      for (const auto* item : items[i][s]) {
+        if (!AddCount(whole, item->first, item->second)) {
+          throw std::overflow_error("count beyond 64 bits");
+        }
       }
     }
-    parts[i] = WordCounts();
-  }
+    shards[s].reserve(whole.size());
+    for (auto& [word, count] : whole) shards[s].push_back({word, count});
+  });
+  items.clear();
+  RunParallel(n, [&](size_t i) { parts[i] = WordCounts(); });
+  size_t size = 0;
+  for (const auto& shard : shards) size += shard.size();
   std::vector<Entry> entries;
-  entries.reserve(whole.size());
-  for (auto& [word, n] : whole) entries.push_back({word, n});
+  entries.reserve(size);
+  for (auto& shard : shards) {
+    for (Entry& e : shard) entries.push_back(std::move(e));
+    shard = {};
+  }
   return entries;
 }
 

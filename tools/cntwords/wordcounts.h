@@ -7,33 +7,18 @@
 #include <string_view>
 #include <vector>
 
-#ifdef QM_CNTWORDS_BOOST_MAP
-#include <boost/container_hash/hash.hpp>
-#include <boost/unordered/unordered_flat_map.hpp>
-#else
 #include <absl/container/flat_hash_map.h>
-#endif
 
 namespace qm::words {
 
-#ifdef QM_CNTWORDS_BOOST_MAP
-struct WordHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view s) const { return boost::hash<std::string_view>()(s); }
-};
-struct WordEqual {
-  using is_transparent = void;
-  bool operator()(std::string_view a, std::string_view b) const { return a == b; }
-};
-using WordCounts = boost::unordered_flat_map<std::string, uint64_t, WordHash, WordEqual>;
-using KeyView = std::string_view;
-#else
 // Keys are the splitter's keys (letters a to z upper-cased) or, after a
-// merge, fully upper-cased words.
+// merge, fully upper-cased words.  Abseil's map counted the corpus of
+// scripts/bench in 0.83 to 1.0 s on one thread, Boost's unordered_flat_map
+// in 0.93 to 1.27 s; on four and more threads the two were even.
 using WordCounts = absl::flat_hash_map<std::string, uint64_t>;
-// The library's own view type, for lookups without a copy of the key.
+// The library's own view type (not std::string_view in Debian's build),
+// for lookups without a copy of the key.
 using KeyView = absl::string_view;
-#endif
 
 inline KeyView AsKey(std::string_view s) {
   return KeyView(s.data(), s.size());
