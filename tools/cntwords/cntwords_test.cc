@@ -378,6 +378,28 @@ TEST(StatusTest, StandardInputFromAFileOrAPipe) {
   EXPECT_EQ(piped.status, 0);
 }
 
+TEST(StatusTest, AFailedStandardOutputIsStatus2) {
+  const Folder folder;
+  folder.Put({{"T.TXT", "words"}});
+  const RunResult run = RunIn(folder.path(), "/bin/sh",
+                              {"-c", std::string("'") + CNTWORDS_PATH + "' T.TXT >/dev/full"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "cntwords: standard output: No space left on device\n");
+}
+
+TEST(StatusTest, ProgressLineWhenAsked) {
+  const Folder folder;
+  folder.Put({{"T.TXT", "some words"}});
+  // Not on a terminal, each state of the line is written over the last one
+  // and the line is ended at the end.
+  const RunResult run = Cntwords(folder.path(), {"--progress", "T.TXT"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "SOME, 1\r\nWORDS, 1\r\n");
+  EXPECT_TRUE(run.err.starts_with("\rcntwords: 0.0 of 0.0 MB, ")) << run.err;
+  EXPECT_TRUE(run.err.ends_with(" s left\n")) << run.err;
+  EXPECT_EQ(Cntwords(folder.path(), {"T.TXT"}).err, "");  // not a terminal, not large
+}
+
 TEST(StatusTest, WarningsForWhatTheLegacyToolsCannotRead) {
   const Folder folder;
   std::string text;
