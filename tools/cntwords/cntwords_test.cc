@@ -11,9 +11,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -30,6 +32,14 @@ struct RunResult {
   std::string out;
   std::string err;
 };
+
+// The texts joined (GCC 12 warns wrongly of overlapping copies in chains of
+// + on strings).
+std::string Cat(std::initializer_list<std::string_view> parts) {
+  std::string joined;
+  for (std::string_view part : parts) joined.append(part);
+  return joined;
+}
 
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -108,7 +118,10 @@ std::string Lines(std::mt19937& random, const std::string& end, std::string (*wo
   std::string text;
   for (int line = 0; line < 300; ++line) {
     const int words = std::uniform_int_distribution<int>(0, 30)(random);
-    for (int w = 0; w < words; ++w) text += (w > 0 ? separate(random) : "") + word(random);
+    for (int w = 0; w < words; ++w) {
+      if (w > 0) text += separate(random);
+      text += word(random);
+    }
     text += end;
   }
   return text;
@@ -223,7 +236,7 @@ Files Parts(const std::string& text, size_t parts) {
   for (size_t i = 0; i < parts; ++i) {
     size_t end = i + 1 == parts ? text.size() : text.find('\n', text.size() * (i + 1) / parts);
     if (end != text.size()) ++end;
-    files["P" + std::to_string(i) + ".TXT"] = text.substr(start, end - start);
+    files[Cat({"P", std::to_string(i), ".TXT"})] = text.substr(start, end - start);
     start = end;
   }
   return files;
@@ -236,8 +249,8 @@ TEST(PartialCountsTest, PartsMergeIntoTheWhole) {
   folder.Put({{"WHOLE.TXT", text}});
   for (int i = 0; i < 3; ++i) {
     const std::string n = std::to_string(i);
-    const RunResult part =
-        Cntwords(folder.path(), {"--format=tsv", "-o", "P" + n + ".TSV", "P" + n + ".TXT"});
+    const RunResult part = Cntwords(
+        folder.path(), {"--format=tsv", "-o", Cat({"P", n, ".TSV"}), Cat({"P", n, ".TXT"})});
     ASSERT_EQ(part.status, 0) << part.err;
   }
   for (const std::vector<std::string>& format :
@@ -372,8 +385,8 @@ TEST(StatusTest, StandardInputFromAFileOrAPipe) {
   const std::string expected = "A, 1\r\nB, 2\r\n";
   EXPECT_EQ(Cntwords(folder.path(), {}, folder.path() + "/T.TXT").out, expected);
   EXPECT_EQ(Cntwords(folder.path(), {"-"}, folder.path() + "/T.TXT").out, expected);
-  const RunResult piped = RunIn(folder.path(), "/bin/sh",
-                                {"-c", std::string("cat T.TXT | '") + CNTWORDS_PATH + "' -j2"});
+  const RunResult piped =
+      RunIn(folder.path(), "/bin/sh", {"-c", Cat({"cat T.TXT | '", CNTWORDS_PATH, "' -j2"})});
   EXPECT_EQ(piped.out, expected);
   EXPECT_EQ(piped.status, 0);
 }
@@ -381,8 +394,8 @@ TEST(StatusTest, StandardInputFromAFileOrAPipe) {
 TEST(StatusTest, AFailedStandardOutputIsStatus2) {
   const Folder folder;
   folder.Put({{"T.TXT", "words"}});
-  const RunResult run = RunIn(folder.path(), "/bin/sh",
-                              {"-c", std::string("'") + CNTWORDS_PATH + "' T.TXT >/dev/full"});
+  const RunResult run =
+      RunIn(folder.path(), "/bin/sh", {"-c", Cat({"'", CNTWORDS_PATH, "' T.TXT >/dev/full"})});
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.err, "cntwords: standard output: No space left on device\n");
 }
@@ -404,7 +417,7 @@ TEST(StatusTest, WarningsForWhatTheLegacyToolsCannotRead) {
   const Folder folder;
   std::string text;
   for (int i = 0; i < 20002; ++i) text += LetterName(i) + " ";
-  text += std::string(32767, 'w') + " " + std::string(32768, 'y');
+  text += Cat({std::string(32767, 'w'), " ", std::string(32768, 'y')});
   for (int i = 0; i < 32767; ++i) text += " y";
   folder.Put({{"BIG.TXT", text}});
   const RunResult run = Cntwords(folder.path(), {"BIG.TXT"});

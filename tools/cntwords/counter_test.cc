@@ -81,7 +81,11 @@ TEST(CounterTest, WordsNeverJoinAcrossInputs) {
 
 TEST(CounterTest, ManyChunksOnManyWorkers) {
   std::string text;
-  for (int i = 0; i < 20000; ++i) text += "w" + std::to_string(i % 97) + "x ünï-" + "\r\n";
+  for (int i = 0; i < 20000; ++i) {
+    text += 'w';
+    text += std::to_string(i % 97);
+    text += "x ünï-\r\n";
+  }
   EXPECT_EQ(Counted({text}, 8, 100), Expected(text));
 }
 
