@@ -96,8 +96,17 @@ void ForEachWord(std::string_view text, std::string& buffer, Found&& found) {
     while (p < end) {
       cls = kAscii.classes[*p];
       if (cls == detail::kLetter || cls == detail::kEdge) {
-        buffer.push_back(kAscii.upper[*p]);
-        ++p;
+        // A stretch of ASCII word characters, upper-cased as it is copied.
+        const auto* stretch = p;
+        do {
+          ++p;
+        } while (p < end &&
+                 (kAscii.classes[*p] == detail::kLetter || kAscii.classes[*p] == detail::kEdge));
+        const size_t at = buffer.size();
+        buffer.resize(at + static_cast<size_t>(p - stretch));
+        for (char* out = buffer.data() + at; stretch < p; ++stretch, ++out) {
+          *out = kAscii.upper[*stretch];
+        }
         continue;
       }
       if (cls == detail::kSeparator) break;
