@@ -1,0 +1,67 @@
+#include "tools/cntwords/chunks.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "text/filesystem.h"
+#include "tools/cntwords/splitter.h"
+#include "tools/cntwords/utf8.h"
+#include "tools/cntwords/wordchars.h"
+
+namespace qm::words {
+
+size_t ChunkEnd(const char* data, size_t size) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+  for (size_t i = size; i > 0; --i) {
+    if (detail::kAscii.classes[bytes[i - 1]] == detail::kSeparator) return i;
+  }
+  // A valid sequence that begins at a lead byte is read the same way however
+  // the text before it was read, since no valid sequence ends inside it.
+  for (size_t i = size; i > 0; --i) {
+    const unsigned char b = bytes[i - 1];
+    if (b < 0xC0) continue;
+    char32_t code_point;
+    const size_t n = DecodeUtf8(bytes + i - 1, bytes + size, code_point);
+    if (n != 0 && KindOf(code_point) == CharKind::kSeparator) return i - 1 + n;
+  }
+  return 0;
+}
+
+ChunkReader::ChunkReader(int fd, size_t chunk_size)
+    : fd_(fd), chunk_size_(std::max<size_t>(chunk_size, 1)) {}
+
+bool ChunkReader::Next(Chunk& chunk) {
+  size_t want = std::max(chunk_size_, carry_.size());
+  if (chunk.storage.size() < want) chunk.storage.resize(want);
+  std::memcpy(chunk.storage.data(), carry_.data(), carry_.size());
+  chunk.size = carry_.size();
+  carry_.clear();
+  size_t searched = 0;  // bytes known to hold no place to end
+  for (;;) {
+    if (chunk.storage.size() < want) chunk.storage.resize(want);
+    while (!at_end_ && chunk.size < want) {
+      const ssize_t n =
+          fs::Read(fd_, chunk.storage.data() + chunk.size, chunk.storage.size() - chunk.size);
+      if (n < 0) throw ReadError{errno};
+      if (n == 0) at_end_ = true;
+      chunk.size += static_cast<size_t>(n);
+      bytes_read_ += static_cast<unsigned long long>(n);
+    }
+    // The input's end ends every word, so the rest is one chunk.
+    if (at_end_) return chunk.size > 0;
+    const size_t end = ChunkEnd(chunk.storage.data() + searched, chunk.size - searched);
+    if (end != 0) {
+      const size_t cut = searched + end;
+      carry_.assign(chunk.storage.data() + cut, chunk.size - cut);
+      chunk.size = cut;
+      return true;
+    }
+    // One word so far: read on.  The last bytes may begin a separator that
+    // the next read completes, so they are searched again.
+    searched = chunk.size > 3 ? chunk.size - 3 : 0;
+    want = chunk.size + chunk_size_;
+  }
+}
+
+}  // namespace qm::words

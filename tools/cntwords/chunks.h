@@ -1,0 +1,53 @@
+// The input in chunks that end after a separator byte, so that no word
+// spans two chunks and each chunk can be counted on its own.
+//
+// A chunk ends after the last ASCII separator of a block (an ASCII byte is
+// never part of a multi-byte character); a block without one ends after the
+// last valid multi-byte separator, and a block without either grows until
+// it holds one or the input ends.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qm::words {
+
+// A reusable block of storage and the bytes it holds.
+struct Chunk {
+  std::vector<char> storage;  // its size is the capacity in use
+  size_t size = 0;
+};
+
+// A failed read: the errno of the system call.
+struct ReadError {
+  int error;
+};
+
+class ChunkReader {
+ public:
+  // Reads the descriptor `fd` (which stays the caller's to close) in chunks
+  // of about `chunk_size` bytes (at least 1).
+  ChunkReader(int fd, size_t chunk_size);
+
+  // Fills `chunk` with the next piece of the input; false at its end.
+  // Raises ReadError.
+  bool Next(Chunk& chunk);
+
+  // The bytes read so far.
+  unsigned long long bytes_read() const { return bytes_read_; }
+
+ private:
+  int fd_;
+  size_t chunk_size_;
+  std::string carry_;  // bytes read after the previous chunk's end
+  bool at_end_ = false;
+  unsigned long long bytes_read_ = 0;
+};
+
+// Where a chunk of `data` may end: just after its last ASCII separator, or
+// else after its last valid multi-byte separator; 0 when there is neither.
+size_t ChunkEnd(const char* data, size_t size);
+
+}  // namespace qm::words

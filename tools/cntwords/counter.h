@@ -1,0 +1,57 @@
+// Counting on all cores: the calling thread reads the inputs in chunks, and
+// workers count the chunks' words, each into its own map, until the maps are
+// merged at the end.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "tools/cntwords/chunks.h"
+#include "tools/cntwords/wordcounts.h"
+
+namespace qm::words {
+
+inline constexpr size_t kDefaultChunkSize = size_t{1} << 20;
+
+class Counter {
+ public:
+  // `jobs` workers (at least 1) counting chunks of about `chunk_size` bytes.
+  Counter(int jobs, size_t chunk_size);
+  ~Counter();
+  Counter(const Counter&) = delete;
+  Counter& operator=(const Counter&) = delete;
+
+  // Counts the words of the descriptor `fd` to its end.  `read` is called
+  // with the bytes read so far after each chunk.  Raises ReadError; what was
+  // read before the failure stays counted.
+  void CountInput(int fd, const std::function<void(unsigned long long)>& read = {});
+
+  // Waits for the workers and gives the entries of everything counted.
+  std::vector<Entry> Finish();
+
+ private:
+  void Work(size_t worker);
+  std::unique_ptr<Chunk> FreeChunk();
+
+  size_t chunk_size_;
+  std::mutex mutex_;
+  std::condition_variable ready_;  // a chunk to count, or the end
+  std::condition_variable room_;   // a chunk counted
+  std::deque<std::unique_ptr<Chunk>> queue_;
+  std::vector<std::unique_ptr<Chunk>> free_;
+  size_t chunks_made_ = 0;
+  size_t chunk_limit_;
+  bool closing_ = false;
+  std::exception_ptr failure_;  // the first failure of a worker
+  std::vector<WordCounts> counts_;
+  std::vector<std::thread> workers_;
+};
+
+}  // namespace qm::words

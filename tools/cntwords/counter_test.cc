@@ -1,0 +1,112 @@
+// Counting in chunks on several workers gives the count of the whole text,
+// wherever the chunks end: inside a multi-byte character, inside a word, in
+// a text with no ASCII separator at all.
+
+#include "tools/cntwords/counter.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tools/cntwords/chunks.h"
+#include "tools/cntwords/splitter.h"
+
+namespace qm::words {
+namespace {
+
+// A descriptor that reads `text`.
+int TextDescriptor(const std::string& text) {
+  const int fd = memfd_create("cntwords-test", 0);
+  EXPECT_GE(fd, 0);
+  EXPECT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  lseek(fd, 0, SEEK_SET);
+  return fd;
+}
+
+std::map<std::string, uint64_t> Expected(const std::string& text) {
+  std::map<std::string, uint64_t> counts;
+  for (const std::string& word : SplitWords(text)) ++counts[word];
+  return counts;
+}
+
+std::map<std::string, uint64_t> Counted(const std::vector<std::string>& texts, int jobs,
+                                        size_t chunk_size) {
+  Counter counter(jobs, chunk_size);
+  for (const std::string& text : texts) {
+    const int fd = TextDescriptor(text);
+    counter.CountInput(fd);
+    close(fd);
+  }
+  std::map<std::string, uint64_t> counts;
+  for (const Entry& e : counter.Finish()) {
+    EXPECT_TRUE(counts.emplace(e.word, e.count).second) << "twice: " << e.word;
+  }
+  return counts;
+}
+
+const std::string kTexts[] = {
+    "Straße straße STRASSE, ǆ Ǆ ǅ; naïve na\xC3\xAF"
+    "ve café cafe\u0301 rock’n’roll\n",
+    // No ASCII byte at all: chunks end after the ideographic full stop.
+    "日本語。日本語。テスト。中文中文中文。",
+    // One word and nothing else: the chunk grows to the end.
+    "Donaudampfschifffahrtsgesellschaftskapitän",
+    // Invalid bytes between letters; a cut after them would change them.
+    "a\xE2\x80\x99"
+    "b c\xE2\x80"
+    "d \xF0\x9D\x90\x80\xF0\x9D\x90\x80 e\xC3",
+};
+
+TEST(CounterTest, ChunksEndingAnywhereGiveTheCountOfTheWhole) {
+  for (const std::string& text : kTexts) {
+    const auto expected = Expected(text);
+    for (size_t chunk_size : {1u, 2u, 3u, 5u, 7u, 64u, 1u << 20}) {
+      for (int jobs : {1, 3}) {
+        EXPECT_EQ(Counted({text}, jobs, chunk_size), expected)
+            << "chunk " << chunk_size << ", jobs " << jobs << ", text " << text;
+      }
+    }
+  }
+}
+
+TEST(CounterTest, WordsNeverJoinAcrossInputs) {
+  EXPECT_EQ(Counted({"ab", "cd ab"}, 2, 1),
+            (std::map<std::string, uint64_t>{{"AB", 2}, {"CD", 1}}));
+}
+
+TEST(CounterTest, ManyChunksOnManyWorkers) {
+  std::string text;
+  for (int i = 0; i < 20000; ++i) {
+    text += 'w';
+    text += std::to_string(i % 97);
+    text += "x ünï-\r\n";
+  }
+  EXPECT_EQ(Counted({text}, 8, 100), Expected(text));
+}
+
+TEST(ChunkEndTest, AfterTheLastSeparatorThatCannotChange) {
+  struct Case {
+    std::string data;
+    size_t end;
+  } cases[] = {
+      {"ab cd", 3},
+      {"ab cd ", 6},
+      {"abcd", 0},
+      {"ab\xE2\x80\x99", 0},  // U+2019 is a word character
+      {"ab\xE3\x80\x82"
+       "cd",
+       5},                // after U+3002, a separator
+      {"ab\xE3\x80", 0},  // a separator not yet complete
+      {"\xFF\xFE", 0},    // invalid bytes may join what follows
+      {"x-y'z", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ChunkEnd(c.data.data(), c.data.size()), c.end) << c.data;
+}
+
+}  // namespace
+}  // namespace qm::words

@@ -1,0 +1,139 @@
+#include "tools/cntwords/options.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace qm::words {
+
+namespace {
+
+// A whole decimal number from `low` up, or UsageError.
+uint64_t ParseNumber(std::string_view option, std::string_view text, uint64_t low) {
+  uint64_t n = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, n);
+  if (text.empty() || text[0] == '+' || stop != end || error != std::errc() || n < low) {
+    throw UsageError{"invalid argument '" + std::string(text) + "' for '" + std::string(option) +
+                     "'"};
+  }
+  return n;
+}
+
+Format ParseFormat(std::string_view text) {
+  if (text == "cnt") return Format::kCnt;
+  if (text == "tsv") return Format::kTsv;
+  if (text == "json") return Format::kJson;
+  throw UsageError{"invalid argument '" + std::string(text) +
+                   "' for '--format' (cnt, tsv or json)"};
+}
+
+Order ParseOrder(std::string_view text) {
+  if (text == "alpha") return Order::kAlpha;
+  if (text == "freq") return Order::kFreq;
+  throw UsageError{"invalid argument '" + std::string(text) + "' for '--sort' (alpha or freq)"};
+}
+
+// The long options and whether each takes a value.
+struct LongOption {
+  std::string_view name;
+  bool has_value;
+};
+
+constexpr LongOption kLongOptions[] = {
+    {"help", false},     {"version", false},     {"merge", false}, {"format", true},
+    {"sort", true},      {"top", true},          {"output", true}, {"jobs", true},
+    {"progress", false}, {"no-progress", false},
+};
+
+// The option that `name` names, in full or abbreviated (the options begin
+// with different letters, so any beginning names one).
+const LongOption& FindLongOption(std::string_view name, std::string_view arg) {
+  if (!name.empty()) {
+    for (const LongOption& option : kLongOptions) {
+      if (option.name.starts_with(name)) return option;
+    }
+  }
+  throw UsageError{"unrecognized option '" + std::string(arg) + "'"};
+}
+
+void Apply(Options& options, std::string_view name, std::string_view value) {
+  const std::string option = "--" + std::string(name);
+  if (name == "help") {
+    options.help = true;
+  } else if (name == "version") {
+    options.version = true;
+  } else if (name == "merge") {
+    options.merge = true;
+  } else if (name == "format") {
+    options.format = ParseFormat(value);
+  } else if (name == "sort") {
+    options.order = ParseOrder(value);
+  } else if (name == "top") {
+    options.top = ParseNumber(option, value, 0);
+  } else if (name == "output") {
+    if (value.empty()) throw UsageError{"an empty name for '--output'"};
+    options.output = std::string(value);
+  } else if (name == "jobs") {
+    const uint64_t jobs = ParseNumber(option, value, 1);
+    if (jobs > 1024) throw UsageError{"at most 1024 jobs"};
+    options.jobs = static_cast<int>(jobs);
+  } else if (name == "progress") {
+    options.progress = ProgressMode::kOn;
+  } else if (name == "no-progress") {
+    options.progress = ProgressMode::kOff;
+  }
+}
+
+}  // namespace
+
+Options ParseOptions(const std::vector<std::string>& args) {
+  Options options;
+  bool names_only = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (names_only || arg == "-" || !arg.starts_with("-")) {
+      options.files.emplace_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      names_only = true;
+      continue;
+    }
+    if (arg.starts_with("--")) {
+      const size_t equals = arg.find('=');
+      const std::string_view given =
+          arg.substr(2, equals == std::string_view::npos ? equals : equals - 2);
+      const LongOption& option = FindLongOption(given, arg.substr(0, equals));
+      std::string_view value;
+      if (equals != std::string_view::npos) {
+        if (!option.has_value) {
+          throw UsageError{"option '--" + std::string(option.name) + "' doesn't allow an argument"};
+        }
+        value = arg.substr(equals + 1);
+      } else if (option.has_value) {
+        if (i + 1 == args.size()) {
+          throw UsageError{"option '--" + std::string(option.name) + "' requires an argument"};
+        }
+        value = args[++i];
+      }
+      Apply(options, option.name, value);
+      continue;
+    }
+    // Short options: -o FILE, -oFILE, -j N, -jN.
+    const char letter = arg[1];
+    if (letter != 'o' && letter != 'j') {
+      throw UsageError{"invalid option -- '" + std::string(1, letter) + "'"};
+    }
+    std::string_view value = arg.substr(2);
+    if (value.empty()) {
+      if (i + 1 == args.size()) {
+        throw UsageError{"option requires an argument -- '" + std::string(1, letter) + "'"};
+      }
+      value = args[++i];
+    }
+    Apply(options, letter == 'o' ? "output" : "jobs", value);
+  }
+  return options;
+}
+
+}  // namespace qm::words

@@ -1,0 +1,39 @@
+// The command line of cntwords, read in the GNU way: options and file names
+// in any order, "--" before names that begin with "-", "-" for standard
+// input, long options with "=VALUE" or the value as the next argument.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/cntwords/output.h"
+
+namespace qm::words {
+
+enum class ProgressMode { kAuto, kOn, kOff };
+
+struct Options {
+  bool help = false;
+  bool version = false;
+  bool merge = false;
+  Format format = Format::kCnt;
+  Order order = Order::kAlpha;
+  std::optional<uint64_t> top;
+  std::optional<std::string> output;  // -o FILE; standard output when none
+  int jobs = 0;                       // 0: one a processor
+  ProgressMode progress = ProgressMode::kAuto;
+  std::vector<std::string> files;  // none: standard input
+};
+
+// A command line that cannot be followed; the message names the fault.
+struct UsageError {
+  std::string message;
+};
+
+// The options of `args` (the arguments after the program's name).  Raises
+// UsageError.
+Options ParseOptions(const std::vector<std::string>& args);
+
+}  // namespace qm::words

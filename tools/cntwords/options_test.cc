@@ -1,0 +1,76 @@
+// The command line: options in the GNU way, and the faults it names.
+
+#include "tools/cntwords/options.h"
+
+#include <gtest/gtest.h>
+
+namespace qm::words {
+namespace {
+
+TEST(OptionsTest, Accepted) {
+  const auto parse = [](std::vector<std::string> args) { return ParseOptions(args); };
+  Options o = parse({});
+  EXPECT_EQ(o.format, Format::kCnt);
+  EXPECT_EQ(o.order, Order::kAlpha);
+  EXPECT_FALSE(o.merge || o.top || o.output || o.help || o.version);
+  EXPECT_EQ(o.jobs, 0);
+  EXPECT_EQ(o.progress, ProgressMode::kAuto);
+  EXPECT_TRUE(o.files.empty());
+
+  o = parse({"a.txt", "--format=tsv", "-", "--sort", "freq", "--top=10", "-o", "OUT", "-j3",
+             "--no-progress", "b.txt"});
+  EXPECT_EQ(o.format, Format::kTsv);
+  EXPECT_EQ(o.order, Order::kFreq);
+  EXPECT_EQ(o.top, 10u);
+  EXPECT_EQ(o.output, "OUT");
+  EXPECT_EQ(o.jobs, 3);
+  EXPECT_EQ(o.progress, ProgressMode::kOff);
+  EXPECT_EQ(o.files, (std::vector<std::string>{"a.txt", "-", "b.txt"}));
+
+  o = parse({"--merge", "--form", "json", "--output=x", "--jobs", "2", "--progress", "--", "-o",
+             "--help"});
+  EXPECT_TRUE(o.merge);
+  EXPECT_EQ(o.format, Format::kJson);
+  EXPECT_EQ(o.output, "x");
+  EXPECT_EQ(o.jobs, 2);
+  EXPECT_EQ(o.progress, ProgressMode::kOn);
+  EXPECT_EQ(o.files, (std::vector<std::string>{"-o", "--help"}));
+  EXPECT_FALSE(o.help);
+
+  EXPECT_TRUE(parse({"x", "--help"}).help);
+  EXPECT_TRUE(parse({"--vers"}).version);
+  EXPECT_EQ(parse({"-oOUT", "--top=0"}).output, "OUT");
+}
+
+TEST(OptionsTest, Refused) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"--bogus"}, "unrecognized option '--bogus'"},
+      {{"-x"}, "invalid option -- 'x'"},
+      {{"--format=xml"}, "invalid argument 'xml' for '--format' (cnt, tsv or json)"},
+      {{"--sort=size"}, "invalid argument 'size' for '--sort' (alpha or freq)"},
+      {{"--top=-1"}, "invalid argument '-1' for '--top'"},
+      {{"--top=1x"}, "invalid argument '1x' for '--top'"},
+      {{"--jobs=0"}, "invalid argument '0' for '--jobs'"},
+      {{"-j", "+2"}, "invalid argument '+2' for '--jobs'"},
+      {{"--jobs=5000"}, "at most 1024 jobs"},
+      {{"--top"}, "option '--top' requires an argument"},
+      {{"-o"}, "option requires an argument -- 'o'"},
+      {{"--output="}, "an empty name for '--output'"},
+      {{"--merge=yes"}, "option '--merge' doesn't allow an argument"},
+      {{"--=x"}, "unrecognized option '--'"},
+  };
+  for (const Case& c : cases) {
+    try {
+      ParseOptions(c.args);
+      ADD_FAILURE() << "accepted: " << c.args[0];
+    } catch (const UsageError& error) {
+      EXPECT_EQ(error.message, c.message);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qm::words

@@ -1,0 +1,70 @@
+// The order and the formats of the written list, and the warnings for what
+// the legacy tools cannot read.
+
+#include "tools/cntwords/output.h"
+
+#include <gtest/gtest.h>
+
+namespace qm::words {
+namespace {
+
+std::vector<Entry> Sample() {
+  return {{"ÉTÉ", 2}, {"DON-T", 3}, {"B", 3}, {"DON'T", 1}, {"A", 3}, {"AB", 1}, {"Z", 2}};
+}
+
+TEST(OutputTest, Orders) {
+  std::vector<Entry> entries = Sample();
+  SortEntries(entries, Order::kAlpha);
+  EXPECT_EQ(entries,
+            (std::vector<Entry>{
+                {"A", 3}, {"AB", 1}, {"B", 3}, {"DON'T", 1}, {"DON-T", 3}, {"Z", 2}, {"ÉTÉ", 2}}));
+  SortEntries(entries, Order::kFreq);
+  EXPECT_EQ(entries,
+            (std::vector<Entry>{
+                {"A", 3}, {"B", 3}, {"DON-T", 3}, {"Z", 2}, {"ÉTÉ", 2}, {"AB", 1}, {"DON'T", 1}}));
+}
+
+TEST(OutputTest, ParallelSortAgreesWithOneThread) {
+  std::vector<Entry> entries;
+  for (uint64_t i = 0; i < 50000; ++i) {
+    entries.push_back({std::to_string((i * 7919) % 50000), i % 13 + 1});
+  }
+  for (Order order : {Order::kAlpha, Order::kFreq}) {
+    std::vector<Entry> one = entries;
+    SortEntries(one, order, 1);
+    for (size_t threads : {2u, 3u, 7u, 16u}) {
+      std::vector<Entry> many = entries;
+      SortEntries(many, order, threads);
+      EXPECT_EQ(many, one) << threads << " threads";
+    }
+  }
+}
+
+TEST(OutputTest, Formats) {
+  const std::vector<Entry> entries = {{"ROCK’N’ROLL", 2}, {"THE", 18446744073709551615u}};
+  EXPECT_EQ(FormatEntries(entries, Format::kCnt),
+            "ROCK’N’ROLL, 2\r\nTHE, 18446744073709551615\r\n");
+  EXPECT_EQ(FormatEntries(entries, Format::kTsv), "ROCK’N’ROLL\t2\nTHE\t18446744073709551615\n");
+  EXPECT_EQ(FormatEntries(entries, Format::kJson),
+            "[\n[\"ROCK’N’ROLL\", 2],\n[\"THE\", 18446744073709551615]\n]\n");
+  EXPECT_EQ(FormatEntries({{"A\"B\\C\x01", 1}}, Format::kJson),
+            "[\n[\"A\\\"B\\\\C\\u0001\", 1]\n]\n");
+  for (Format format : {Format::kCnt, Format::kTsv}) EXPECT_EQ(FormatEntries({}, format), "");
+  EXPECT_EQ(FormatEntries({}, Format::kJson), "[]\n");
+}
+
+TEST(OutputTest, LegacyLimits) {
+  std::vector<Entry> entries(20001, Entry{"W", 32767});
+  entries[0].word.assign(32746, 'W');
+  EXPECT_TRUE(LegacyLimitWarnings(entries).empty());
+  entries.push_back({"X", 32768});
+  entries[0].word.push_back('W');
+  EXPECT_EQ(LegacyLimitWarnings(entries),
+            (std::vector<std::string>{
+                "20002 entries: the legacy tools read at most 20001 entries",
+                "a count of 32768: the legacy tools read counts up to 32767",
+                "a word of 32747 bytes: the legacy tools read words of at most 32746 bytes"}));
+}
+
+}  // namespace
+}  // namespace qm::words

@@ -1,0 +1,78 @@
+// The words of texts beyond ASCII: letters and marks of every script, the
+// apostrophes and hyphens at the edges, and bytes that are no UTF-8.
+
+#include "tools/cntwords/splitter.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace qm::words {
+namespace {
+
+struct SplitCase {
+  const char* name;
+  std::string text;
+  std::vector<std::string> words;
+};
+
+const SplitCase kCases[] = {
+    {"composed accents, and ß upper-cased in full",
+     "Café naïve résumé straße",
+     {"CAFÉ", "NAÏVE", "RÉSUMÉ", "STRASSE"}},
+    {"a decomposed accent is a combining mark inside the word, not normalised",
+     "cafe\u0301 café",
+     {"CAFE\u0301", "CAFÉ"}},
+    {"a mark after a separator begins a word", ".\u0301a", {"\u0301A"}},
+    {"title-case and lower-case digraphs, a ligature", "ǆem ǅem ﬁne", {"ǄEM", "ǄEM", "FINE"}},
+    {"Greek, with a letter that upper-cases into three characters",
+     "λόγος ΐ",
+     {"ΛΌΓΟΣ", "\u0399\u0308\u0301"}},
+    {"Cyrillic, the comma separating", "Привет,мир", {"ПРИВЕТ", "МИР"}},
+    {"CJK letters run together; the ideographic full stop separates",
+     "日本語。テスト中文",
+     {"日本語", "テスト中文"}},
+    {"U+2019 inside a word stays, at its edges it goes",
+     "rock’n’roll ’tis’ don’t",
+     {"ROCK’N’ROLL", "TIS", "DON’T"}},
+    {"runs of apostrophes and hyphens alone are no words", "’’ -’- '’-hello-’' --", {"HELLO"}},
+    {"digits of any script, dashes and no-break spaces separate",
+     "R2D2 ٣x a\u00A0b c\u2014d",
+     {"R", "D", "X", "A", "B", "C", "D"}},
+    {"an invalid byte separates",
+     "ab\xFF"
+     "cd",
+     {"AB", "CD"}},
+    {"a sequence cut short, inside and at the end", "x\xC3(y z\xE2\x80", {"X", "Y", "Z"}},
+    {"overlong forms of '/' and of 'A' are no characters",
+     "a\xC0\xAF"
+     "b c\xE0\x80\xAF"
+     "d e\xC1\x81"
+     "f",
+     {"A", "B", "C", "D", "E", "F"}},
+    {"surrogates and code points past U+10FFFF are no characters",
+     "a\xED\xA0\x80"
+     "b c\xF4\x90\x80\x80"
+     "d",
+     {"A", "B", "C", "D"}},
+    {"a continuation byte with no lead", "\x80word\xBF", {"WORD"}},
+    {"NUL separates", std::string("one\0two", 7), {"ONE", "TWO"}},
+    {"line ends of every kind separate, and nothing joins across them",
+     "well-\r\nknown\rend\nend",
+     {"WELL", "KNOWN", "END", "END"}},
+    {"a valid four-byte letter", "\xF0\x9D\x90\x80x", {"\xF0\x9D\x90\x80X"}},
+    {"no words", "1999 -- ... \t\r\n", {}},
+};
+
+class SplitWordsTest : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitWordsTest, Words) {
+  EXPECT_EQ(SplitWords(GetParam().text), GetParam().words);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SplitWordsTest, ::testing::ValuesIn(kCases),
+                         [](const auto& param) { return "Case" + std::to_string(param.index); });
+
+}  // namespace
+}  // namespace qm::words
