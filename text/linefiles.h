@@ -73,11 +73,26 @@ void FlushConsole();
 std::string CommandTail(int argc, const char* const* argv);
 
 // Copies `from` to `to` byte for byte, replacing `to` whole; does nothing when
-// both names reach the same file.  Raises the errors of OpenFile.
+// both names reach the same file.  The copy takes the permission bits of
+// `from` and, where the caller may set them, its owner and group.  Only a
+// regular file is copied: anything else is error 75, before a byte is
+// written.  Raises the errors of OpenFile.
 void CopyFile(std::string_view from, std::string_view to);
 
+// Makes `to` a further name of the data of `from`, replacing `to` whole,
+// where that can stand for a copy once `from` is replaced by a new file:
+// `from` is a regular file with no other name, not reached through a link,
+// and on the file system of `to`.  False, with nothing changed, where it
+// cannot (the caller copies instead).  Raises the errors of OpenFile.
+bool LinkFile(std::string_view from, std::string_view to);
+
+// Replaces `name` by a copy of its own bytes, with its rights, so that it no
+// longer shares its data with another name.
+void UnshareFile(std::string_view name);
+
 // True when both names reach one existing file (after the case-insensitive
-// resolution of names).
+// resolution of names).  A bad name reaches no file; other failures of the
+// file system are raised.
 bool SameFile(std::string_view a, std::string_view b);
 
 // Resolves `name` as OpenFile does, without opening it: the path of the

@@ -43,6 +43,15 @@ int ErrorOf(const std::function<void()>& action) {
 
 // A fresh directory for each test, and helpers that put bytes into it and
 // take them out again.
+// A relative path of `size` characters, through directories that do not
+// exist, no name in it longer than 201 characters.
+std::string LongPath(size_t size) {
+  std::string path;
+  while (path.size() + 201 < size) path += std::string(200, 'd') + "/";
+  path += std::string(size - path.size(), 'f');
+  return path;
+}
+
 class LineFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -264,8 +273,14 @@ TEST_F(LineFilesTest, FileOperationErrors) {
       {"a name with *", [&] { OpenFile(1, Path("*.txt"), FileMode::Reading); }, 64},
       {"a name with ? to write", [&] { OpenFile(1, Path("in.tx?"), FileMode::Writing); }, 64},
       {"a name with a NUL", [&] { OpenFile(1, in + std::string(1, '\0'), FileMode::Reading); }, 64},
-      {"a * after the 255th character is cut off",
-       [] { OpenFile(1, std::string(255, 'n') + "*", FileMode::Reading); }, 53},
+      {"a name of 255 characters", [] { OpenFile(1, std::string(255, 'n'), FileMode::Reading); },
+       53},
+      {"a name of 256 characters is refused, not cut",
+       [] { OpenFile(1, std::string(256, 'n'), FileMode::Writing); }, 64},
+      {"a 256-character directory name",
+       [] { OpenFile(1, std::string(256, 'd') + "/x", FileMode::Reading); }, 64},
+      {"a path of 4095 characters", [] { OpenFile(1, LongPath(4095), FileMode::Reading); }, 76},
+      {"a path of 4096 characters", [] { OpenFile(1, LongPath(4096), FileMode::Writing); }, 64},
       {"a missing directory to read", [&] { OpenFile(1, Path("nodir/in.txt"), FileMode::Reading); },
        76},
       {"a missing directory to write", [&] { OpenFile(1, Path("nodir/o.txt"), FileMode::Writing); },
