@@ -1,7 +1,10 @@
 // cntsort as a user runs it: the command line, the console, the exit status,
 // the backup copy and the sorted file.
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -201,6 +204,35 @@ TEST(Cntsort, FullDiskLeavesTheInputAsItWas) {
     EXPECT_EQ(run.out, "Error 61  Ocurred\r\n");
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(folder.List(), c.after);
+  }
+}
+
+// The backup of a .CNT file starts as a second name of its data, which the
+// sorted file then replaces.  When the sort stops and the file stays as it
+// was, the backup gets data of its own: a later change of the file in place
+// must not reach it.
+TEST(Cntsort, TheBackupNeverSharesTheDataOfAFileLeftInPlace) {
+  const struct {
+    const char* name;
+    std::string words;
+    std::vector<std::string> args;
+    int status;
+  } cases[] = {
+      {"sorted", kWords, {"W.CNT", "/A"}, 0},
+      {"an unclear option", kWords, {"W.CNT", "/X"}, 1},
+      {"one entry", Lines({"X, 1"}), {"W.CNT"}, 1},
+      {"a count beyond 32767", Lines({"X, 1", "Y, 32768"}), {"W.CNT", "/F"}, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Folder folder;
+    folder.Put({{"W.CNT", c.words}});
+    EXPECT_EQ(RunProgram(CNTSORT_PATH, c.args, folder.path()).status, c.status);
+    const std::string input = folder.path() + "/W.CNT";
+    EXPECT_EQ(std::filesystem::hard_link_count(input), 1u);
+    EXPECT_EQ(std::filesystem::hard_link_count(folder.path() + "/W.BNT"), 1u);
+    std::ofstream(input, std::ios::app) << "Z, 9\r\n";
+    EXPECT_EQ(folder.List().at("W.BNT"), c.words);
   }
 }
 
