@@ -6,7 +6,10 @@
 // line end, also across a block boundary), and Ctrl-Z ends the data.  A file
 // opened for writing is written to a temporary file beside its target and
 // renamed over the target when it is closed, so a run that fails leaves every
-// existing file as it was and no partly written one.  Names are resolved
+// existing file as it was and no partly written one; the new file keeps the
+// permission bits, and where the caller may set them the owner and group, of
+// the file it replaces.  A symbolic link is written through, except one the
+// kernel's rule for protected links would not follow.  Names are resolved
 // against the directories without regard to letter case; "\" separates
 // directories as well as "/".
 //
@@ -28,7 +31,8 @@ inline constexpr FileNumber Console = 0;
 enum class FileMode { Reading, Writing };
 
 // Opens `name` under `number` (1 to 255).  Errors: 52 a number outside that
-// range, 55 number already open, 64 bad name, 53 missing file to read, and
+// range, 55 number already open, 64 bad name (also one with an entry longer
+// than 255 bytes or a whole longer than 4095), 53 missing file to read, and
 // the file-system errors (57, 61, 67, 68, 70, 75, 76).
 void OpenFile(FileNumber number, std::string_view name, FileMode mode);
 
