@@ -1,5 +1,5 @@
-// Sorting a count file alphabetically or by frequency.  A copy of the file
-// is kept under the base name + ".BNT" before it is read; the sorted entries
+// Sorting a count file alphabetically or by frequency.  The file's data are
+// kept under the base name + ".BNT" before it is read; the sorted entries
 // go to the base name + ".CNT", which for a ".CNT" file is the file itself.
 //
 // Both programs run the same steps; the host puts their handler in force.
@@ -19,27 +19,32 @@ namespace qm {
 
 namespace {
 
-// Keeps a copy of `file` under `backup`.  Nothing is reported: a missing
-// input is noticed when it is opened.  A backup name that reaches the input
-// itself (WORDS.BNT, or words.bnt for the name WORDS.BNT) leaves it alone.
-void MakeBackup(std::string_view file, std::string_view backup) {
+// How the backup was kept.
+struct Backup {
+  bool shared = false;  // a second name of the input's data
+  int error = 0;        // the number of the failure that left no backup
+};
+
+// Keeps the data of `file` under `backup` before `output` is written.  When
+// the output replaces the file itself, the backup is a second name of the
+// file's data: the replacement leaves the old data under the backup's name
+// alone, so nothing needs copying.  Otherwise it is a copy.  A missing input
+// is no failure here: it is reported when it is opened.  A backup name that
+// reaches the input itself (WORDS.BNT, or words.bnt for the name WORDS.BNT)
+// leaves it alone.
+Backup MakeBackup(std::string_view file, std::string_view backup, std::string_view output) {
   try {
-    if (!SameFile(file, backup)) CopyFile(file, backup);
-  } catch (const NumberedError&) {
+    if (SameFile(file, backup)) return {};
+    if (SameFile(file, output) && LinkFile(file, backup)) return {.shared = true};
+    CopyFile(file, backup);
+  } catch (const NumberedError& error) {
+    if (error.number() != 53) return {.error = error.number()};
   }
+  return {};
 }
 
-}  // namespace
-
-int16_t SortCountFile(std::string_view request, EngineHost& host) {
-  CountTable table(WordTableBound);
-  const FileAndOption split = SplitFileAndOption(request);
-  if (split.file.empty()) EndWithCheckLine("No FileName Present on Command Line.");
-
-  const std::string_view base = BaseName(split.file);
-  MakeBackup(split.file, Concat(base, ".BNT"));
-  host.InstallErrorHandler();
-
+// Reads, sorts and writes; see SortCountFile.
+int16_t SortEntries(const FileAndOption& split, std::string_view output, CountTable& table) {
   OpenFile(1, split.file, FileMode::Reading);
   ReadCountEntries(1, table);
   CloseFile(1);
@@ -55,13 +60,41 @@ int16_t SortCountFile(std::string_view request, EngineHost& host) {
     EndWithCheckLine("Input Command is Unclear not /A or /F");
   }
 
-  OpenFile(1, Concat(base, ".CNT"), FileMode::Writing);
+  OpenFile(1, output, FileMode::Writing);
   for (int i = 0; i < n; ++i) {
     const auto at = static_cast<size_t>(i);
     WriteCountEntry(1, table.words[at], table.counts[at], CountLayout::PrintedNumber);
   }
   CloseFile(1);
   return static_cast<int16_t>(n);
+}
+
+}  // namespace
+
+int16_t SortCountFile(std::string_view request, EngineHost& host) {
+  CountTable table(WordTableBound);
+  const FileAndOption split = SplitFileAndOption(request);
+  if (split.file.empty()) EndWithCheckLine("No FileName Present on Command Line.");
+
+  const std::string_view base = BaseName(split.file);
+  const std::string backup = Concat(base, ".BNT");
+  const std::string output = Concat(base, ".CNT");
+  const Backup kept = MakeBackup(split.file, backup, output);
+  host.InstallErrorHandler();
+  // The input is never replaced without its backup.
+  if (kept.error != 0) RaiseError(kept.error);
+  if (!kept.shared) return SortEntries(split, output, table);
+  try {
+    return SortEntries(split, output, table);
+  } catch (...) {
+    // The input was left as it was: the backup gets data of its own, so
+    // that a later change of the input in place cannot reach it.
+    try {
+      if (SameFile(split.file, backup)) UnshareFile(backup);
+    } catch (const NumberedError&) {
+    }
+    throw;
+  }
 }
 
 }  // namespace qm

@@ -1,5 +1,9 @@
 #include "engine/sort.h"
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,6 +50,42 @@ TEST_F(Sort, EndsOrFailsWithTheHandlerInForceOnlyAfterTheNameCheck) {
     EXPECT_EQ(Run([&] { SortCountFile(c.request, host); }), c.outcome);
     EXPECT_EQ(host.events, c.events);
     EXPECT_EQ(Names(), std::vector<std::string>{});
+  }
+}
+
+// A backup that cannot be made stops the sort with its error, once the
+// handler is in force, in both programs; the input is not read.  A missing
+// input is left to its open, which reports it.
+TEST_F(Sort, AFailedBackupStopsTheSortOnceTheHandlerIsInForce) {
+  const std::string words = Lines({"B, 1", "A, 2"});
+  const struct {
+    const char* name;
+    std::function<void()> prepare;
+    Outcome outcome;
+  } cases[] = {
+      {"a folder of the backup's name",
+       [&] {
+         Put("W.CNT", words);
+         std::filesystem::create_directory("W.BNT");
+       },
+       FailedWith(75)},
+      {"a pipe as the input", [] { ASSERT_EQ(mkfifo("W.CNT", 0644), 0); }, FailedWith(75)},
+      {"a missing input", [] {}, FailedWith(53)},
+  };
+  for (bool interactive : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(interactive ? "interactive: " : "tool: ") + c.name);
+      c.prepare();
+      RecordingHost host(interactive);
+      EXPECT_EQ(Run([&] { SortCountFile("W.CNT /A", host); }), c.outcome);
+      EXPECT_EQ(host.events, std::vector<std::string>{"handler"});
+      std::filesystem::remove_all("W.BNT");
+      if (std::filesystem::is_regular_file("W.CNT")) {
+        EXPECT_EQ(Get("W.CNT"), words);
+      }
+      std::filesystem::remove("W.CNT");
+      EXPECT_EQ(Names(), std::vector<std::string>{});
+    }
   }
 }
 

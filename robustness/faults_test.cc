@@ -3,10 +3,9 @@
 // makes and then once for every k from 1 to that count with call k failing.
 // Whatever call fails, the run must end with the error line of the mapped
 // number and status 2, every file that was there before must hold its old
-// bytes, and no temporary may be left in the folder.  The one exception is
-// cntsort's backup copy, whose failures the tool does not examine: a run
-// whose failing call falls in the backup goes on and sorts, and the backup
-// is then absent or whole, never partial.
+// bytes, and no temporary may be left in the folder.  cntsort's backup, made
+// before its input is read, may then be whole, absent or the old one, never
+// partial.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -83,8 +82,7 @@ struct Workload {
   void (*body)(std::string_view request);
   std::vector<std::string> args;
   Files before;
-  bool backup_may_fail;  // cntsort: failures of the backup copy are not reported
-  const char* backup;    // the backup's name, or nullptr
+  const char* backup;  // the backup's name, or nullptr
 };
 
 // A fresh folder made the current directory for one run.
@@ -152,42 +150,37 @@ const Workload kWorkloads[] = {
      MergeBody,
      {"A.CNT", "B.CNT", "/A.CNT"},
      {{"A.CNT", ManyEntries(4000, 1)}, {"B.CNT", ManyEntries(3000, 2)}},
-     false,
      nullptr},
     {"merge into an existing other file",
      "cntmerge",
      MergeBody,
      {"A.CNT", "b.cnt", "/c.cnt"},
      {{"A.CNT", ManyEntries(3000, 3)}, {"B.CNT", ManyEntries(3000, 4)}, {"C.CNT", "OLD, 1\r\n"}},
-     false,
      nullptr},
     {"sort alphabetically, no backup yet",
      "cntsort",
      SortBody,
      {"W.CNT", "/A"},
      {{"W.CNT", ManyEntries(3000, 5)}},
-     true,
      "W.BNT"},
     {"sort by frequency over an old backup",
      "cntsort",
      SortBody,
      {"W.CNT", "/F"},
      {{"W.CNT", ManyEntries(3000, 6)}, {"W.BNT", "OLD, 1\r\n"}},
-     true,
      "W.BNT"},
-    {"totals",
-     "cntstat",
-     TotalsBody,
-     {"W.CNT"},
-     {{"W.CNT", ManyEntries(6000, 7, 2)}},
-     false,
-     nullptr},
+    {"sort another file: the backup is a copy",
+     "cntsort",
+     SortBody,
+     {"W.TXT", "/F"},
+     {{"W.TXT", ManyEntries(3000, 8)}, {"W.BNT", "OLD, 1\r\n"}},
+     "W.BNT"},
+    {"totals", "cntstat", TotalsBody, {"W.CNT"}, {{"W.CNT", ManyEntries(6000, 7, 2)}}, nullptr},
     {"count over an old count file",
      "cntcount",
      CountBody,
      {"T.TXT"},
      {{"T.TXT", ManyWords(12000)}, {"T.CNT", "OLD, 1\r\n"}},
-     false,
      nullptr},
 };
 
@@ -221,7 +214,6 @@ TEST_P(FaultsTest, EveryFailingCallLeavesTheFilesAsTheyWere) {
   }
 
   for (const Fault& fault : kFaults) {
-    int backup_failures = 0;  // runs that went on after a failed backup
     for (int k = 1; k <= clean.calls; ++k) {
       SCOPED_TRACE("call " + std::to_string(k) + " of " + std::to_string(clean.calls) +
                    " failing with errno " + std::to_string(fault.error));
@@ -240,22 +232,9 @@ TEST_P(FaultsTest, EveryFailingCallLeavesTheFilesAsTheyWere) {
       }
       Files expected = w.before;
       if (w.backup != nullptr) expected.erase(w.backup);
-      if (run.status == kStatusSuccess && w.backup_may_fail) {
-        // Only the backup's calls may fail unnoticed, and they come first.
-        EXPECT_EQ(backup_failures, k - 1) << "a failure after the backup went unreported";
-        ++backup_failures;
-        EXPECT_EQ(run.out, clean.out);
-        Files done = clean.after;
-        done.erase(w.backup);
-        EXPECT_EQ(after, done);
-        continue;
-      }
       EXPECT_EQ(run.status, kStatusError);
       EXPECT_EQ(run.out, fault.line);
       EXPECT_EQ(after, expected);  // same names (no temporary) and same bytes
-    }
-    if (w.backup_may_fail) {
-      EXPECT_GT(backup_failures, 0);
     }
   }
 }

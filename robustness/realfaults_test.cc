@@ -60,10 +60,18 @@ TEST(RealFaultsTest, FileSizeLimit) {
        "Error 61  Ocurred\r\n",
        2,
        {}},
-      {"sort: neither the backup nor the output fits",
+      {"sort: the backup is a second name, the output does not fit",
        CNTSORT_PATH,
        {{"W.CNT", kBig}},
        {"W.CNT", "/A"},
+       {kSizeLimit, -1},
+       "Error 61  Ocurred\r\n",
+       2,
+       {{"W.BNT", kBig}}},
+      {"sort of another extension: the backup copy does not fit, nothing is sorted",
+       CNTSORT_PATH,
+       {{"W.TXT", kBig}},
+       {"W.TXT", "/A"},
        {kSizeLimit, -1},
        "Error 61  Ocurred\r\n",
        2,
@@ -89,8 +97,9 @@ TEST(RealFaultsTest, FileSizeLimit) {
 }
 
 // Beside standard input and output only one descriptor is free.  The tools
-// hold one file open at a time, so they work; cntsort's backup copy needs
-// two, and its failure is not examined: the sort goes on without a backup.
+// hold one file open at a time, so they work, and so does cntsort's backup
+// as a second name of a .CNT file; a backup copy needs two descriptors, and
+// its failure stops the sort.
 // The sanitizers' run-time needs descriptors of its own (it probes memory
 // through a pipe), so this runs in the builds without them.
 TEST(RealFaultsTest, OneFreeDescriptor) {
@@ -106,14 +115,22 @@ TEST(RealFaultsTest, OneFreeDescriptor) {
        "",
        0,
        {{"C.CNT", "A, 2 \r\nB, 4 \r\n"}}},
-      {"sort, the backup is skipped",
+      {"sort, the backup is a second name",
        CNTSORT_PATH,
        {{"W.CNT", "B, 1\r\nA, 2\r\n"}},
        {"W.CNT", "/A"},
        {-1, 1},
        "",
        0,
-       {{"W.CNT", "A, 2 \r\nB, 1 \r\n"}}},
+       {{"W.BNT", "B, 1\r\nA, 2\r\n"}, {"W.CNT", "A, 2 \r\nB, 1 \r\n"}}},
+      {"sort of another extension, the backup copy fails",
+       CNTSORT_PATH,
+       {{"W.TXT", "B, 1\r\nA, 2\r\n"}},
+       {"W.TXT", "/A"},
+       {-1, 1},
+       "Error 67  Ocurred\r\n",
+       2,
+       {}},
       {"totals",
        CNTSTAT_PATH,
        {{"W.CNT", "B, 1\r\nA, 2\r\n"}},

@@ -128,6 +128,11 @@ int Fchmod(int fd, mode_t mode) {
   return ::fchmod(fd, mode);
 }
 
+int Fchown(int fd, uid_t owner, gid_t group) {
+  if (FailThisCall()) return -1;
+  return ::fchown(fd, owner, group);
+}
+
 int Stat(const std::string& path, struct stat* st) {
   if (FailThisCall()) return -1;
   return ::stat(path.c_str(), st);
@@ -143,13 +148,25 @@ int Access(const std::string& path, int how) {
   return ::access(path.c_str(), how);
 }
 
-bool RealPath(const std::string& path, std::string& resolved) {
+bool ReadLink(const std::string& path, std::string& target) {
   if (FailThisCall()) return false;
-  char* result = ::realpath(path.c_str(), nullptr);
-  if (result == nullptr) return false;
-  resolved = result;
-  std::free(result);
-  return true;
+  std::string text(256, '\0');
+  for (;;) {
+    const ssize_t n = ::readlink(path.c_str(), text.data(), text.size());
+    if (n < 0) return false;
+    if (static_cast<size_t>(n) < text.size()) {
+      text.resize(static_cast<size_t>(n));
+      target = std::move(text);
+      return true;
+    }
+    // Possibly cut short: read it again with more room.
+    text.resize(text.size() * 2);
+  }
+}
+
+int Link(const std::string& from, const std::string& to) {
+  if (FailThisCall()) return -1;
+  return ::link(from.c_str(), to.c_str());
 }
 
 int Rename(const std::string& from, const std::string& to) {
@@ -210,6 +227,10 @@ void ReleaseTemporary(int slot) {
 
 long ProcessId() {
   return static_cast<long>(::getpid());
+}
+
+uid_t UserId() {
+  return ::geteuid();
 }
 
 void WriteStandardOutput(const char* data, size_t size) {

@@ -30,11 +30,14 @@ int Close(int fd);
 int Fsync(int fd);
 int Fstat(int fd, struct stat* st);
 int Fchmod(int fd, mode_t mode);
+int Fchown(int fd, uid_t owner, gid_t group);
 int Stat(const std::string& path, struct stat* st);
 int Lstat(const std::string& path, struct stat* st);
 int Access(const std::string& path, int how);
-// The absolute path without symbolic links; false with errno set on failure.
-bool RealPath(const std::string& path, std::string& resolved);
+// The text of the symbolic link `path`; false with errno set on failure.
+bool ReadLink(const std::string& path, std::string& target);
+// A further name `to` of the file `from` (a link itself is not followed).
+int Link(const std::string& from, const std::string& to);
 int Rename(const std::string& from, const std::string& to);
 int Unlink(const std::string& path);
 // Calls `visit` with the name of each entry of the directory `path` ("" is
@@ -59,6 +62,8 @@ void ReleaseTemporary(int slot);
 
 // The process's id, which makes the names of its temporaries unique.
 long ProcessId();
+// The user the process acts as (for access to files).
+uid_t UserId();
 
 // --- standard output ---
 

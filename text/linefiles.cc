@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "text/console.h"
 #include "text/errors.h"
@@ -29,7 +30,13 @@ constexpr char kLF = 10;
 constexpr char kCtrlZ = 26;
 
 constexpr FileNumber kHighestFileNumber = 255;
-constexpr size_t kNameLimit = 255;
+// The longest name of one directory entry, and of a whole path, that the
+// file system takes.  A longer name is refused, never cut: a cut name would
+// reach another file.
+constexpr size_t kEntryNameLimit = 255;
+constexpr size_t kPathLimit = 4095;
+// Links followed in one name before it is taken for a loop.
+constexpr int kLinkLimit = 40;
 
 // Lines are assembled from a read-ahead block.  Nothing depends on its size,
 // so it is read in large pieces.
@@ -56,6 +63,8 @@ int FileErrorNumber(int error) {
 #endif
     case EFBIG:
       return 61;
+    case ENAMETOOLONG:
+      return 64;
     case EIO:
       return 57;
     case EMFILE:
@@ -104,17 +113,22 @@ struct ResolvedName {
   struct stat status {};  // of path, when it exists
 };
 
-// The name cut to its first 255 characters, with "\" turned into "/".  An
-// empty name, or one holding "*", "?" (or a NUL, which would cut it short),
-// is error 64.
+// The name with "\" turned into "/".  An empty name, one holding "*", "?"
+// (or a NUL, which would cut it short), and one too long for the file system
+// are error 64.
 std::string CheckedName(std::string_view name) {
-  if (name.size() > kNameLimit) name = name.substr(0, kNameLimit);
-  if (name.empty() || name.find_first_of(std::string_view("*?\0", 3)) != std::string_view::npos) {
+  if (name.empty() || name.size() > kPathLimit ||
+      name.find_first_of(std::string_view("*?\0", 3)) != std::string_view::npos) {
     RaiseError(64);
   }
   std::string checked(name);
-  for (char& c : checked) {
-    if (c == '\\') c = '/';
+  size_t entry_start = 0;
+  for (size_t i = 0; i <= checked.size(); ++i) {
+    if (i < checked.size() && checked[i] == '\\') checked[i] = '/';
+    if (i == checked.size() || checked[i] == '/') {
+      if (i - entry_start > kEntryNameLimit) RaiseError(64);
+      entry_start = i + 1;
+    }
   }
   return checked;
 }
@@ -185,6 +199,12 @@ ResolvedName Resolve(std::string_view name) {
   resolved.path = JoinPath(resolved.directory, resolved.entry);
   return resolved;
 }
+
+// Closes a descriptor when it goes out of scope.
+struct DescriptorCloser {
+  int fd;
+  ~DescriptorCloser() { fs::CloseQuietly(fd); }
+};
 
 // --- reading ---
 
@@ -306,18 +326,139 @@ std::string_view Reader::ReadLineView() {
   return line_;
 }
 
-std::unique_ptr<Reader> OpenReader(const ResolvedName& name, struct stat& status) {
+// Opens `name` for reading.  The source of a copy must be a regular file
+// (75 otherwise): a pipe or a device would be copied without end, and it is
+// opened without waiting for a pipe's writer.
+std::unique_ptr<Reader> OpenReader(const ResolvedName& name, struct stat& status,
+                                   bool regular_only = false) {
   if (!name.exists) RaiseError(53);
-  const int fd = fs::Open(name.path, O_RDONLY | O_CLOEXEC);
+  if (regular_only && !S_ISREG(name.status.st_mode)) RaiseError(75);
+  const int fd = fs::Open(name.path, O_RDONLY | O_CLOEXEC | (regular_only ? O_NONBLOCK : 0));
   if (fd < 0) RaiseError(errno == ENOENT ? 53 : FileErrorNumber(errno));
   auto reader = std::make_unique<Reader>(fd);
   if (fs::Fstat(fd, &status) != 0) RaiseFileError(errno);
-  if (S_ISDIR(status.st_mode)) RaiseError(75);
+  if (S_ISDIR(status.st_mode) || (regular_only && !S_ISREG(status.st_mode))) RaiseError(75);
   reader->AtEndOfData();  // fills the first block
   return reader;
 }
 
 // --- writing ---
+
+// Whether the link `link` standing in `directory` may be followed to write:
+// as the kernel's rule for protected links has it, not in a sticky directory
+// that everyone may write, unless the link belongs to the caller or to the
+// directory's owner.  A link planted there by another user would otherwise
+// make the program replace a file of the planter's choosing.
+bool MayFollowLink(const std::string& directory, const struct stat& link) {
+  struct stat folder;
+  if (fs::Stat(directory.empty() ? "." : directory, &folder) != 0) RaiseFileError(errno);
+  const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+  return !shared || link.st_uid == fs::UserId() || link.st_uid == folder.st_uid;
+}
+
+// The path that `path` reaches with every symbolic link in it followed, one
+// entry at a time, each link checked by MayFollowLink (75 when one may not be
+// followed).  The result holds no link.  A missing last entry is the name of a
+// new file.
+std::string FollowLinksForWriting(const std::string& path) {
+  std::string done = !path.empty() && path.front() == '/' ? "/" : "";
+  std::vector<std::string> pending;  // the entries still to walk, last first
+  auto push_entries = [&pending](std::string_view text) {
+    std::vector<std::string> entries;
+    size_t start = 0;
+    for (;;) {
+      const size_t slash = text.find('/', start);
+      const std::string_view entry = text.substr(start, slash - start);
+      if (!entry.empty() && entry != ".") entries.emplace_back(entry);
+      if (slash == std::string_view::npos) break;
+      start = slash + 1;
+    }
+    pending.insert(pending.end(), entries.rbegin(), entries.rend());
+  };
+  push_entries(path);
+  int links = 0;
+  while (!pending.empty()) {
+    const std::string next = JoinPath(done, pending.back());
+    pending.pop_back();
+    struct stat status;
+    if (fs::Lstat(next, &status) != 0) {
+      if (errno == ENOENT && pending.empty()) return next;
+      RaiseFileError(errno);
+    }
+    if (!S_ISLNK(status.st_mode)) {
+      done = next;
+      continue;
+    }
+    if (++links > kLinkLimit) RaiseFileError(ELOOP);
+    if (!MayFollowLink(done, status)) RaiseError(75);
+    std::string target;
+    if (!fs::ReadLink(next, target)) RaiseFileError(errno);
+    if (!target.empty() && target.front() == '/') done.assign(1, '/');
+    push_entries(target);
+  }
+  return done;
+}
+
+// The directory part of a path ("" for the current directory).
+std::string DirectoryOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return "";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A temporary beside `target`: a hidden name unique to this process, listed
+// for removal on an interrupt before it exists.  `make` creates it under the
+// name given and returns false with errno set when it cannot; a name that
+// exists already is passed over.  The temporary's slot, or -1 with errno set
+// when `make` failed otherwise.
+struct Temporary {
+  std::string path;
+  int slot = -1;
+};
+template <typename Make>
+Temporary MakeTemporary(const std::string& target, Make make) {
+  static unsigned long temporaries_made = 0;
+  const size_t slash = target.rfind('/');
+  const std::string_view entry =
+      std::string_view(target).substr(slash == std::string::npos ? 0 : slash + 1);
+  std::string hidden(1, '.');
+  hidden.append(entry.substr(0, 64)).append(".qmtmp.").append(std::to_string(fs::ProcessId()));
+  hidden += '.';
+  const std::string prefix = JoinPath(DirectoryOf(target), hidden);
+  for (;;) {
+    Temporary temporary{prefix + std::to_string(++temporaries_made), -1};
+    temporary.slot = fs::RegisterTemporary(temporary.path);
+    if (temporary.slot < 0) RaiseFileError(errno);
+    if (make(temporary.path)) return temporary;
+    const int error = errno;
+    fs::ReleaseTemporary(temporary.slot);
+    errno = error;
+    if (error != EEXIST) return Temporary{};
+  }
+}
+
+// Gives the new file `fd` the permission bits of `model` and, where the
+// caller may set them, its owner and group.  Where the group cannot be kept,
+// the new group gets no more than everyone else, so no one gains access.
+void TakeAccessRights(int fd, const struct stat& model) {
+  struct stat made;
+  if (fs::Fstat(fd, &made) != 0) RaiseFileError(errno);
+  mode_t mode = model.st_mode & 0777;
+  if (made.st_uid != model.st_uid || made.st_gid != model.st_gid) {
+    bool group_kept = fs::Fchown(fd, model.st_uid, model.st_gid) == 0;
+    // Refused (EPERM, or EINVAL for an id the system cannot map): the caller
+    // may still be allowed the group alone.
+    if (!group_kept && errno != EPERM && errno != EINVAL) RaiseFileError(errno);
+    if (!group_kept && made.st_gid != model.st_gid) {
+      group_kept = fs::Fchown(fd, static_cast<uid_t>(-1), model.st_gid) == 0;
+      if (!group_kept && errno != EPERM && errno != EINVAL) RaiseFileError(errno);
+    }
+    if (!group_kept && made.st_gid != model.st_gid) {
+      mode = (mode & ~static_cast<mode_t>(S_IRWXG)) | (mode & (mode & S_IRWXO) << 3);
+    }
+  }
+  if ((made.st_mode & 07777) != mode && fs::Fchmod(fd, mode) != 0) RaiseFileError(errno);
+}
 
 // Writes a file's new content to a temporary beside it and renames the
 // temporary over the file when committed, so the file holds either its old
@@ -326,7 +467,10 @@ std::unique_ptr<Reader> OpenReader(const ResolvedName& name, struct stat& status
 // are written directly.
 class Writer {
  public:
-  static std::unique_ptr<Writer> Create(const ResolvedName& name);
+  // A writer of `name`.  The new file takes the permission bits and owner of
+  // `model` (a copy's source), or else of the file it replaces.
+  static std::unique_ptr<Writer> Create(const ResolvedName& name,
+                                        const struct stat* model = nullptr);
   ~Writer() { Abandon(); }
   Writer(const Writer&) = delete;
   Writer& operator=(const Writer&) = delete;
@@ -363,56 +507,40 @@ class Writer {
   int failure_ = 0;  // the error number of a failed write
 };
 
-std::unique_ptr<Writer> Writer::Create(const ResolvedName& name) {
+// The path a write of `name` replaces: a link keeps linking, so the file it
+// reaches is replaced; a new file (or a link to nothing, which the new file
+// replaces) is made under its own name, in its directory's real place.
+std::string WriteTarget(const ResolvedName& name) {
+  if (name.exists) return FollowLinksForWriting(name.path);
+  return JoinPath(FollowLinksForWriting(name.directory), name.entry);
+}
+
+std::unique_ptr<Writer> Writer::Create(const ResolvedName& name, const struct stat* model) {
   std::unique_ptr<Writer> writer(new Writer());
-  std::string directory = name.directory;
-  std::string entry = name.entry;
-  writer->target_ = name.path;
+  if (name.exists && S_ISDIR(name.status.st_mode)) RaiseError(75);
+  writer->target_ = WriteTarget(name);
   if (name.exists) {
-    if (S_ISDIR(name.status.st_mode)) RaiseError(75);
     if (!S_ISREG(name.status.st_mode)) {
-      writer->fd_ = fs::Open(name.path, O_WRONLY | O_CLOEXEC);
+      writer->fd_ = fs::Open(writer->target_, O_WRONLY | O_CLOEXEC);
       if (writer->fd_ < 0) RaiseFileError(errno);
       return writer;
     }
     // A file the user may not write stays as it is.
-    if (fs::Access(name.path, W_OK) != 0) RaiseFileError(errno);
-    // A link keeps linking: the file it reaches is replaced.
-    struct stat link;
-    if (fs::Lstat(name.path, &link) != 0) RaiseFileError(errno);
-    if (S_ISLNK(link.st_mode)) {
-      if (!fs::RealPath(name.path, writer->target_)) RaiseFileError(errno);
-      const size_t slash = writer->target_.rfind('/');
-      directory = slash == 0 ? "/" : writer->target_.substr(0, slash);
-      entry = writer->target_.substr(slash + 1);
-    }
+    if (fs::Access(writer->target_, W_OK) != 0) RaiseFileError(errno);
+    if (model == nullptr) model = &name.status;
   }
-  static unsigned long temporaries_made = 0;
-  // A hidden name beside the target, unique to this process.
-  std::string hidden(1, '.');
-  hidden.append(entry, 0, 64).append(".qmtmp.").append(std::to_string(fs::ProcessId()));
-  hidden += '.';
-  const std::string prefix = JoinPath(directory, hidden);
-  for (;;) {
-    std::string temporary = prefix + std::to_string(++temporaries_made);
-    // Listed before it exists, so an interrupt cannot leave it behind.
-    const int slot = fs::RegisterTemporary(temporary);
-    if (slot < 0) RaiseFileError(errno);
-    const int fd = fs::Open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      writer->fd_ = fd;
-      writer->slot_ = slot;
-      writer->temporary_ = std::move(temporary);
-      break;
-    }
-    const int error = errno;
-    fs::ReleaseTemporary(slot);
-    if (error != EEXIST) RaiseFileError(error);
-  }
-  // The replacement keeps the permissions of the file it replaces.
-  if (name.exists && fs::Fchmod(writer->fd_, name.status.st_mode & 0777) != 0) {
-    RaiseFileError(errno);
-  }
+  // A file that takes another's rights is made private until it has them.
+  const mode_t first_mode = model != nullptr ? 0600 : 0666;
+  int fd = -1;
+  Temporary temporary = MakeTemporary(writer->target_, [&](const std::string& path) {
+    fd = fs::Open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, first_mode);
+    return fd >= 0;
+  });
+  if (temporary.slot < 0) RaiseFileError(errno);
+  writer->fd_ = fd;
+  writer->slot_ = temporary.slot;
+  writer->temporary_ = std::move(temporary.path);
+  if (model != nullptr) TakeAccessRights(writer->fd_, *model);
   return writer;
 }
 
@@ -454,6 +582,15 @@ void Writer::Commit() {
   if (fs::Rename(temporary_, target_) != 0) Fail(FileErrorNumber(errno));
   fs::ReleaseTemporary(slot_);
   slot_ = -1;
+}
+
+// Copies the rest of `source` to a new file that replaces `target` whole and
+// takes the rights of `model`.
+void CopyBytes(Reader& source, const ResolvedName& target, const struct stat& model) {
+  const std::unique_ptr<Writer> copy = Writer::Create(target, &model);
+  std::string_view bytes;
+  while (source.TakeBlock(bytes)) copy->Append(bytes);
+  copy->Commit();
 }
 
 // --- the file table ---
@@ -588,16 +725,67 @@ std::string CommandTail(int argc, const char* const* argv) {
 
 void CopyFile(std::string_view from, std::string_view to) {
   struct stat source_status;
-  const std::unique_ptr<Reader> source = OpenReader(Resolve(from), source_status);
+  const std::unique_ptr<Reader> source = OpenReader(Resolve(from), source_status, true);
   const ResolvedName target = Resolve(to);
   if (target.exists && target.status.st_dev == source_status.st_dev &&
       target.status.st_ino == source_status.st_ino) {
     return;
   }
-  const std::unique_ptr<Writer> copy = Writer::Create(target);
-  std::string_view bytes;
-  while (source->TakeBlock(bytes)) copy->Append(bytes);
-  copy->Commit();
+  CopyBytes(*source, target, source_status);
+}
+
+void UnshareFile(std::string_view name) {
+  const ResolvedName resolved = Resolve(name);
+  struct stat status;
+  const std::unique_ptr<Reader> source = OpenReader(resolved, status, true);
+  CopyBytes(*source, resolved, status);
+}
+
+bool LinkFile(std::string_view from, std::string_view to) {
+  const ResolvedName source = Resolve(from);
+  if (!source.exists) RaiseError(53);
+  struct stat entry;
+  if (fs::Lstat(source.path, &entry) != 0) RaiseFileError(errno);
+  // The data must have this one name, reached without a link, for the new
+  // name to become its only one once the source is replaced.
+  if (!S_ISREG(entry.st_mode) || entry.st_nlink != 1) return false;
+  const ResolvedName target = Resolve(to);
+  if (target.exists) {
+    if (S_ISDIR(target.status.st_mode)) RaiseError(75);
+    if (!S_ISREG(target.status.st_mode)) return false;
+    if (target.status.st_dev == entry.st_dev && target.status.st_ino == entry.st_ino) return true;
+  }
+  const std::string target_path = WriteTarget(target);
+  if (target.exists && fs::Access(target_path, W_OK) != 0) RaiseFileError(errno);
+
+  const int fd = fs::Open(source.path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) RaiseFileError(errno);
+  const DescriptorCloser closer{fd};
+  struct stat opened;
+  if (fs::Fstat(fd, &opened) != 0) RaiseFileError(errno);
+  if (opened.st_dev != entry.st_dev || opened.st_ino != entry.st_ino) return false;
+  // The data become the backup's alone once the source is replaced: they
+  // must be on the disk before that (the copy would synchronise its own).
+  if (fs::Fsync(fd) != 0) RaiseFileError(errno);
+
+  bool refused = false;
+  const Temporary temporary = MakeTemporary(target_path, [&](const std::string& path) {
+    if (fs::Link(source.path, path) == 0) return true;
+    // No link across file systems, or on one that has none, or beyond the
+    // file's limit of links: the caller copies instead.
+    refused = errno == EXDEV || errno == EPERM || errno == EMLINK || errno == EOPNOTSUPP ||
+              errno == ENOSYS;
+    return false;
+  });
+  if (temporary.slot < 0) {
+    if (refused) return false;
+    RaiseFileError(errno);
+  }
+  const int error = fs::Rename(temporary.path, target_path) == 0 ? 0 : errno;
+  if (error != 0) fs::UnlinkQuietly(temporary.path);
+  fs::ReleaseTemporary(temporary.slot);
+  if (error != 0) RaiseFileError(error);
+  return true;
 }
 
 bool SameFile(std::string_view a, std::string_view b) {
@@ -606,8 +794,11 @@ bool SameFile(std::string_view a, std::string_view b) {
     const ResolvedName second = Resolve(b);
     return first.exists && second.exists && first.status.st_dev == second.status.st_dev &&
            first.status.st_ino == second.status.st_ino;
-  } catch (const NumberedError&) {
-    return false;
+  } catch (const NumberedError& error) {
+    // A bad name, or one through a missing directory, reaches no file; a
+    // failure of the file system is no answer.
+    if (error.number() == 64 || error.number() == 76) return false;
+    throw;
   }
 }
 

@@ -6,7 +6,10 @@
 // line end, also across a block boundary), and Ctrl-Z ends the data.  A file
 // opened for writing is written to a temporary file beside its target and
 // renamed over the target when it is closed, so a run that fails leaves every
-// existing file as it was and no partly written one.  Names are resolved
+// existing file as it was and no partly written one; the new file keeps the
+// permission bits, and where the caller may set them the owner and group, of
+// the file it replaces.  A symbolic link is written through, except one the
+// kernel's rule for protected links would not follow.  Names are resolved
 // against the directories without regard to letter case; "\" separates
 // directories as well as "/".
 //
@@ -28,7 +31,8 @@ inline constexpr FileNumber Console = 0;
 enum class FileMode { Reading, Writing };
 
 // Opens `name` under `number` (1 to 255).  Errors: 52 a number outside that
-// range, 55 number already open, 64 bad name, 53 missing file to read, and
+// range, 55 number already open, 64 bad name (also one with an entry longer
+// than 255 bytes or a whole longer than 4095), 53 missing file to read, and
 // the file-system errors (57, 61, 67, 68, 70, 75, 76).
 void OpenFile(FileNumber number, std::string_view name, FileMode mode);
 
@@ -73,11 +77,26 @@ void FlushConsole();
 std::string CommandTail(int argc, const char* const* argv);
 
 // Copies `from` to `to` byte for byte, replacing `to` whole; does nothing when
-// both names reach the same file.  Raises the errors of OpenFile.
+// both names reach the same file.  The copy takes the permission bits of
+// `from` and, where the caller may set them, its owner and group.  Only a
+// regular file is copied: anything else is error 75, before a byte is
+// written.  Raises the errors of OpenFile.
 void CopyFile(std::string_view from, std::string_view to);
 
+// Makes `to` a further name of the data of `from`, replacing `to` whole,
+// where that can stand for a copy once `from` is replaced by a new file:
+// `from` is a regular file with no other name, not reached through a link,
+// and on the file system of `to`.  False, with nothing changed, where it
+// cannot (the caller copies instead).  Raises the errors of OpenFile.
+bool LinkFile(std::string_view from, std::string_view to);
+
+// Replaces `name` by a copy of its own bytes, with its rights, so that it no
+// longer shares its data with another name.
+void UnshareFile(std::string_view name);
+
 // True when both names reach one existing file (after the case-insensitive
-// resolution of names).
+// resolution of names).  A bad name reaches no file; other failures of the
+// file system are raised.
 bool SameFile(std::string_view a, std::string_view b);
 
 // Resolves `name` as OpenFile does, without opening it: the path of the

@@ -41,6 +41,15 @@ int ErrorOf(const std::function<void()>& action) {
   return 0;
 }
 
+// A relative path of `size` characters, through directories that do not
+// exist, no name in it longer than 201 characters.
+std::string LongPath(size_t size) {
+  std::string path;
+  while (path.size() + 201 < size) path += std::string(200, 'd') + "/";
+  path += std::string(size - path.size(), 'f');
+  return path;
+}
+
 // A fresh directory for each test, and helpers that put bytes into it and
 // take them out again.
 class LineFilesTest : public ::testing::Test {
@@ -264,8 +273,14 @@ TEST_F(LineFilesTest, FileOperationErrors) {
       {"a name with *", [&] { OpenFile(1, Path("*.txt"), FileMode::Reading); }, 64},
       {"a name with ? to write", [&] { OpenFile(1, Path("in.tx?"), FileMode::Writing); }, 64},
       {"a name with a NUL", [&] { OpenFile(1, in + std::string(1, '\0'), FileMode::Reading); }, 64},
-      {"a * after the 255th character is cut off",
-       [] { OpenFile(1, std::string(255, 'n') + "*", FileMode::Reading); }, 53},
+      {"a name of 255 characters", [] { OpenFile(1, std::string(255, 'n'), FileMode::Reading); },
+       53},
+      {"a name of 256 characters is refused, not cut",
+       [] { OpenFile(1, std::string(256, 'n'), FileMode::Writing); }, 64},
+      {"a 256-character directory name",
+       [] { OpenFile(1, std::string(256, 'd') + "/x", FileMode::Reading); }, 64},
+      {"a path of 4095 characters", [] { OpenFile(1, LongPath(4095), FileMode::Reading); }, 76},
+      {"a path of 4096 characters", [] { OpenFile(1, LongPath(4096), FileMode::Writing); }, 64},
       {"a missing directory to read", [&] { OpenFile(1, Path("nodir/in.txt"), FileMode::Reading); },
        76},
       {"a missing directory to write", [&] { OpenFile(1, Path("nodir/o.txt"), FileMode::Writing); },
@@ -367,6 +382,37 @@ TEST_F(LineFilesTest, ReplacementKeepsPermissionsAndLinks) {
   ASSERT_EQ(stat(Path("real.cnt").c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 0777, 0640u);
   EXPECT_EQ(Entries(), (std::vector<std::string>{"link.cnt", "real.cnt"}));
+}
+
+// A user who may not give the new file the old one's group (no member of
+// it) replaces the file with one of the user's own group, which then gets
+// no more access than everyone else had.
+TEST_F(LineFilesTest, ANewGroupGainsNoAccess) {
+  if (geteuid() != 0) GTEST_SKIP() << "acting as another user needs the superuser";
+  constexpr uid_t kUser = 4242;
+  constexpr gid_t kOldGroup = 4343, kUsersGroup = 4545;
+  const struct {
+    mode_t before, after;
+  } cases[] = {{0660, 0600}, {0664, 0644}, {0646, 0646}, {0600, 0600}};
+  ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.before);
+    WriteBytes("w.cnt", "old");
+    ASSERT_EQ(chown(Path("w.cnt").c_str(), kUser, kOldGroup), 0);
+    ASSERT_EQ(chmod(Path("w.cnt").c_str(), c.before), 0);
+    ASSERT_EQ(setegid(kUsersGroup), 0);
+    ASSERT_EQ(seteuid(kUser), 0);
+    const int number = ErrorOf([&] { WriteText("w.cnt", "new"); });
+    ASSERT_EQ(seteuid(0), 0);
+    ASSERT_EQ(setegid(0), 0);
+    EXPECT_EQ(number, 0);
+    struct stat status;
+    ASSERT_EQ(stat(Path("w.cnt").c_str(), &status), 0);
+    EXPECT_EQ(ReadBytes("w.cnt"), "new");
+    EXPECT_EQ(status.st_uid, kUser);
+    EXPECT_EQ(status.st_gid, kUsersGroup);
+    EXPECT_EQ(status.st_mode & 07777, c.after);
+  }
 }
 
 TEST_F(LineFilesTest, DevicesAreWrittenInPlace) {

@@ -1,7 +1,10 @@
 // cntsort as a user runs it: the command line, the console, the exit status,
 // the backup copy and the sorted file.
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -165,25 +168,72 @@ const ToolCase kCases[] = {
      2,
      {{"W.BNT", Lines({"X, 1", "Y, 32768"})}}},
     {"a wildcard in the name", {}, {"W*.CNT"}, "Error 64  Ocurred\r\n", 2, {}},
+    {"a folder of the backup's name: no sort without a backup",
+     {{"WORDS.CNT", kWords}, {"WORDS.BNT/", ""}},
+     {"WORDS.CNT", "/A"},
+     "Error 75  Ocurred\r\n",
+     2,
+     {}},
 };
 
 TEST(Cntsort, Cases) {
   for (const ToolCase& c : kCases) CheckToolCase(CNTSORT_PATH, c);
 }
 
-// On a disk too full for the copy, the backup fails unnoticed; the sort goes
-// on and its own write fails.  The input keeps its bytes and neither a
-// partial backup nor a temporary is left.
+// On a disk too full for the sorted file, the sort fails; the backup of a
+// .CNT file takes no room (it is a second name of the file's data) and stays
+// whole, a backup copy of another file does not fit and stops the sort
+// before anything is written.  No input loses a byte and neither a partial
+// file nor a temporary is left.
 TEST(Cntsort, FullDiskLeavesTheInputAsItWas) {
   std::string words;
   for (int i = 0; i < 100; ++i) words += "WORD" + std::to_string(1000 + i) + ", 1\r\n";
-  Folder folder;
-  folder.Put({{"WORDS.CNT", words}});
-  const ProgramRun run = RunProgram(CNTSORT_PATH, {"WORDS.CNT", "/A"}, folder.path(),
-                                    {.file_size = static_cast<long>(words.size() / 2)});
-  EXPECT_EQ(run.out, "Error 61  Ocurred\r\n");
-  EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(folder.List(), (Files{{"WORDS.CNT", words}}));
+  const struct {
+    const char* input;
+    Files after;
+  } cases[] = {
+      {"WORDS.CNT", {{"WORDS.CNT", words}, {"WORDS.BNT", words}}},
+      {"WORDS.TXT", {{"WORDS.TXT", words}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    Folder folder;
+    folder.Put({{c.input, words}});
+    const ProgramRun run = RunProgram(CNTSORT_PATH, {c.input, "/A"}, folder.path(),
+                                      {.file_size = static_cast<long>(words.size() / 2)});
+    EXPECT_EQ(run.out, "Error 61  Ocurred\r\n");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(folder.List(), c.after);
+  }
+}
+
+// The backup of a .CNT file starts as a second name of its data, which the
+// sorted file then replaces.  When the sort stops and the file stays as it
+// was, the backup gets data of its own: a later change of the file in place
+// must not reach it.
+TEST(Cntsort, TheBackupNeverSharesTheDataOfAFileLeftInPlace) {
+  const struct {
+    const char* name;
+    std::string words;
+    std::vector<std::string> args;
+    int status;
+  } cases[] = {
+      {"sorted", kWords, {"W.CNT", "/A"}, 0},
+      {"an unclear option", kWords, {"W.CNT", "/X"}, 1},
+      {"one entry", Lines({"X, 1"}), {"W.CNT"}, 1},
+      {"a count beyond 32767", Lines({"X, 1", "Y, 32768"}), {"W.CNT", "/F"}, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Folder folder;
+    folder.Put({{"W.CNT", c.words}});
+    EXPECT_EQ(RunProgram(CNTSORT_PATH, c.args, folder.path()).status, c.status);
+    const std::string input = folder.path() + "/W.CNT";
+    EXPECT_EQ(std::filesystem::hard_link_count(input), 1u);
+    EXPECT_EQ(std::filesystem::hard_link_count(folder.path() + "/W.BNT"), 1u);
+    std::ofstream(input, std::ios::app) << "Z, 9\r\n";
+    EXPECT_EQ(folder.List().at("W.BNT"), c.words);
+  }
 }
 
 }  // namespace
