@@ -36,8 +36,8 @@ class ScriptBridgeTest : public ::testing::Test {
 
   ScriptBridge& Open(std::string_view script) {
     bridge_ = std::make_unique<ScriptBridge>(
-        ParseScript(script), std::make_unique<Transcript>(&transcript_), errors_, "QLM", 1,
-        std::vector<std::string>{".", QM_TEST_RESOURCES});
+        ScriptReader(std::string(script)), std::make_unique<Transcript>(&transcript_), errors_,
+        "QLM", 1, std::vector<std::string>{".", QM_TEST_RESOURCES});
     return *bridge_;
   }
 
