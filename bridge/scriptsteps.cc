@@ -35,6 +35,8 @@ bool IsBlank(char c) {
 }
 
 constexpr size_t kExcerptLimit = 200;
+// A word that is no number, quoted after its step.
+constexpr size_t kWordExcerptLimit = 20;
 constexpr size_t kReadSize = 64 * 1024;
 
 // The step of one script line (without its LF): false for an ignored line.
@@ -84,8 +86,8 @@ class Arguments {
     auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v, base);
     if (ec != std::errc() || end != digits.data() + digits.size() || v < -32768 || v > 65535 ||
         (base == 16 && digits[0] == '-')) {
-      problem =
-          std::string("expected ") + what + " (a 16-bit number), found \"" + Excerpt(*word) + "\"";
+      problem = std::string("expected ") + what + " (a 16-bit number), found \"" +
+                Excerpt(*word, kWordExcerptLimit) + "\"";
       return false;
     }
     value = static_cast<int16_t>(static_cast<uint16_t>(v & 0xFFFF));
@@ -338,9 +340,9 @@ size_t ScriptReader::CountLeft() {
   return left;
 }
 
-std::string Excerpt(std::string_view text) {
-  if (text.size() <= kExcerptLimit) return std::string(text);
-  return std::string(text.substr(0, kExcerptLimit)) + "...";
+std::string Excerpt(std::string_view text, size_t limit) {
+  if (text.size() <= limit) return std::string(text);
+  return std::string(text.substr(0, limit)) + "...";
 }
 
 }  // namespace qm

@@ -102,9 +102,9 @@ class ScriptReader {
   ScriptStep step_;
 };
 
-// `text` as a script error line quotes it: at most 200 bytes, "..." after a
-// longer one.
-std::string Excerpt(std::string_view text);
+// `text` as a script error line quotes it: at most `limit` bytes, "..."
+// after a longer one.  A line quotes at most 200 bytes of a step.
+std::string Excerpt(std::string_view text, size_t limit = 200);
 
 // Parses one step line (without its line end); ignored lines are not steps.
 ScriptStep ParseStep(std::string_view source, int line);
