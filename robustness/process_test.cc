@@ -11,11 +11,13 @@
 #include <sys/auxv.h>
 #include <sys/ptrace.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/user.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -37,6 +39,7 @@ struct Launch {
   std::string program;
   std::vector<std::string> args;
   std::string script;            // quillmere's script (QLM_SCRIPT); "" for a tool
+  std::vector<std::string> env;  // more variables, "NAME=VALUE"
   std::string out_path;          // standard output; "" to capture it
   bool out_closed_pipe = false;  // standard output a pipe nobody reads
   long file_size = -1;           // RLIMIT_FSIZE in bytes; SIGXFSZ at its default
@@ -166,6 +169,7 @@ Outcome RunLaunch(const Launch& launch, const Folder& folder) {
     env.push_back(entry);
   }
   if (!launch.script.empty()) env.push_back("QLM_SCRIPT=" + script_path);
+  env.insert(env.end(), launch.env.begin(), launch.env.end());
   std::vector<char*> envp;
   for (std::string& entry : env) envp.push_back(entry.data());
   envp.push_back(nullptr);
@@ -461,6 +465,45 @@ TEST(ProcessTest, TheMemoryFloorNeverEndsAProgramBySignal) {
       }
     }
     EXPECT_GT(out_of_memory, 0) << work.name;
+  }
+}
+
+// quillmere takes its script only from a regular file and writes its
+// transcript only where it can, and never over the script: otherwise it
+// ends at once with status 3 and one line on standard error, and the files
+// stay as they were.
+TEST(ProcessTest, QuillmereRefusesScriptsAndTranscriptsItCannotUse) {
+  struct Case {
+    const char* name;
+    std::string script;
+    std::string transcript;
+  };
+  const Case cases[] = {
+      {"a directory as the script", "D", ""},
+      {"the zero device as the script", "/dev/zero", ""},
+      {"a FIFO as the script", "F", ""},
+      {"the transcript on a full device", "S.QLS", "/dev/full"},
+      {"the transcript naming the script", "S.QLS", "S.QLS"},
+      {"the transcript naming the script another way", "S.QLS", "D/../S.QLS"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Folder folder;
+    const Files before = {{"D/", ""}, {"S.QLS", "menu 100\ncancel\nclose\nyes\n"}};
+    folder.Put(before);
+    ASSERT_EQ(mkfifo((folder.path() + "/F").c_str(), 0600), 0);
+    Launch launch = LaunchOf(QUILLMERE_PATH, {});
+    launch.env = {"QLM_SCRIPT=" + c.script};
+    if (!c.transcript.empty()) launch.env.push_back("QLM_TRANSCRIPT=" + c.transcript);
+    const Outcome outcome = RunLaunch(launch, folder);
+    EXPECT_EQ(outcome.status, 3);
+    EXPECT_EQ(outcome.err.rfind("quillmere: ", 0), 0u) << outcome.err;
+    EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+    struct stat fifo;
+    EXPECT_EQ(lstat((folder.path() + "/F").c_str(), &fifo), 0);
+    EXPECT_TRUE(S_ISFIFO(fifo.st_mode));
+    unlink((folder.path() + "/F").c_str());  // a FIFO cannot be listed with its bytes
+    EXPECT_EQ(folder.List(), before);
   }
 }
 
