@@ -23,6 +23,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/common/program_test_support.h"
@@ -62,17 +63,19 @@ std::string ReadAll(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// Whether descriptor `fd` of process `pid` is one of the programs' temporaries.
-bool IsTemporary(pid_t pid, unsigned long long fd) {
+// Whether descriptor `fd` of process `pid` is a file in `folder`.  The
+// programs write a file there only through a temporary beside it, so that
+// is a temporary.
+bool IsFileIn(pid_t pid, unsigned long long fd, const std::string& folder) {
   const std::string link = "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd);
   char target[4096] = {};
   const ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
-  return n > 0 && std::strstr(target, ".qmtmp.") != nullptr;
+  return n > 0 && std::string_view(target).starts_with(folder + "/");
 }
 
 // Lets the traced child run until it enters a write to a temporary, sends
 // `signal_number` then and lets it go; false when it ended before.
-bool SignalAtTemporaryWrite(pid_t pid, int signal_number, int& wstatus) {
+bool SignalAtTemporaryWrite(pid_t pid, int signal_number, const std::string& folder, int& wstatus) {
   if (waitpid(pid, &wstatus, 0) != pid || !WIFSTOPPED(wstatus)) return false;  // at exec
   ptrace(PTRACE_SETOPTIONS, pid, 0, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
   int pass = 0;  // a signal of the child's own, passed on
@@ -88,7 +91,7 @@ bool SignalAtTemporaryWrite(pid_t pid, int signal_number, int& wstatus) {
     __ptrace_syscall_info info{};
     if (ptrace(PTRACE_GET_SYSCALL_INFO, pid, sizeof info, &info) <= 0) continue;
     if (info.op != PTRACE_SYSCALL_INFO_ENTRY || info.entry.nr != SYS_write ||
-        !IsTemporary(pid, info.entry.args[0])) {
+        !IsFileIn(pid, info.entry.args[0], folder)) {
       continue;
     }
     kill(pid, signal_number);
@@ -218,7 +221,10 @@ Outcome RunLaunch(const Launch& launch, const Folder& folder) {
   Outcome outcome;
   int wstatus = -1;
   if (launch.signal_at_temporary != 0) {
-    outcome.temporary_written = SignalAtTemporaryWrite(pid, launch.signal_at_temporary, wstatus);
+    char* real = realpath(folder.path().c_str(), nullptr);
+    outcome.temporary_written =
+        SignalAtTemporaryWrite(pid, launch.signal_at_temporary, real ? real : "", wstatus);
+    std::free(real);
   } else if (launch.watch_exec) {
     outcome.loaded = RunToEntry(pid, wstatus);
     if (outcome.loaded) wstatus = -1;  // it runs on untraced
@@ -460,8 +466,9 @@ TEST(ProcessTest, TheMemoryFloorNeverEndsAProgramBySignal) {
           EXPECT_EQ(outcome.status, 2);
         }
       }
+      // Only the files there were, and a backup the run may have made.
       for (const auto& [name, bytes] : folder.List()) {
-        ASSERT_EQ(name.find(".qmtmp."), std::string::npos) << name;
+        ASSERT_TRUE(work.before.count(name) == 1 || name.ends_with(".BNT")) << name;
       }
     }
     EXPECT_GT(out_of_memory, 0) << work.name;
