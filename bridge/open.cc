@@ -5,6 +5,7 @@
 
 #include "bridge/refusedbridge.h"
 #include "bridge/scriptbridge.h"
+#include "shell/startup.h"
 #if QM_HAVE_WINDOW_BRIDGE
 #include "bridge/windowmodule.h"
 #endif
@@ -15,7 +16,8 @@ std::unique_ptr<Bridge> OpenBridgeFrom(const Environment& environment, std::ostr
                                        std::string_view name, int16_t mode) {
   std::string script = environment("QLM_SCRIPT");
   if (!script.empty()) {
-    return OpenScriptBridge(script, environment("QLM_TRANSCRIPT"), name, mode, errors);
+    return OpenScriptBridge(script, environment("QLM_TRANSCRIPT"), name, mode, errors,
+                            {kMenuScriptName, kDialogScriptName});
   }
   bool display = !environment("QT_QPA_PLATFORM").empty() || !environment("DISPLAY").empty() ||
                  !environment("WAYLAND_DISPLAY").empty();

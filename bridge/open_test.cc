@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -80,12 +83,28 @@ TEST_F(OpenTest, UnreadableScriptOrUnwritableTranscriptRefuses) {
     std::string error;
   };
   std::ofstream(dir_ + "/ok.qls") << "close\n";
+  fs::create_directory(dir_ + "/folder.qls");
+  ASSERT_EQ(mkfifo((dir_ + "/fifo").c_str(), 0600), 0);
+  auto script_error = [this](const std::string& name, const std::string& reason) {
+    return "quillmere: cannot read the script \"" + dir_ + name +
+           "\" named by QLM_SCRIPT: " + reason;
+  };
+  auto transcript_error = [this](const std::string& name, const std::string& reason) {
+    return "quillmere: cannot write the transcript \"" + dir_ + name +
+           "\" named by QLM_TRANSCRIPT: " + reason;
+  };
   const Case cases[] = {
-      {dir_ + "/missing.qls", "",
-       "quillmere: cannot read the script \"" + dir_ + "/missing.qls\" named by QLM_SCRIPT: "},
-      {dir_ + "/ok.qls", dir_ + "/no/such/dir.log",
-       "quillmere: cannot write the transcript \"" + dir_ +
-           "/no/such/dir.log\" named by QLM_TRANSCRIPT: "},
+      {dir_ + "/missing.qls", "", script_error("/missing.qls", "")},
+      // Only a regular file is a script: a device or a FIFO never ends.
+      {dir_ + "/folder.qls", "", script_error("/folder.qls", "Is a directory")},
+      {"/dev/zero", "",
+       "quillmere: cannot read the script \"/dev/zero\" named by QLM_SCRIPT: not a regular file"},
+      {dir_ + "/fifo", "", script_error("/fifo", "not a regular file")},
+      {dir_ + "/ok.qls", dir_ + "/no/such/dir.log", transcript_error("/no/such/dir.log", "")},
+      {dir_ + "/ok.qls", dir_ + "/folder.qls", transcript_error("/folder.qls", "")},
+      // Nobody reads the FIFO: refused at once rather than waited for.
+      {dir_ + "/ok.qls", dir_ + "/fifo", transcript_error("/fifo", "")},
+      {dir_ + "/ok.qls", dir_ + "/ok.qls", transcript_error("/ok.qls", "it is the script")},
   };
   for (const Case& c : cases) {
     errors_.str("");
@@ -96,6 +115,35 @@ TEST_F(OpenTest, UnreadableScriptOrUnwritableTranscriptRefuses) {
     EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
     EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1);
   }
+}
+
+// The transcript never replaces a resource script the program reads, also
+// when its name matches that script's only without regard to case; a file
+// made for the refused transcript goes again.
+TEST_F(OpenTest, TheTranscriptIsNeverAResourceScript) {
+  const fs::path old_dir = fs::current_path();
+  fs::current_path(dir_);
+  const std::string menu = "MainMenu MENU\nBEGIN\nEND\n";
+  std::ofstream("qmmenu.rc") << menu;
+  std::ofstream("ok.qls") << "close\n";
+  for (const char* transcript : {"qmmenu.rc", "QMMenu.rc"}) {
+    SCOPED_TRACE(transcript);
+    errors_.str("");
+    variables_ = {{"QLM_SCRIPT", "ok.qls"}, {"QLM_TRANSCRIPT", transcript}};
+    EXPECT_EQ(Open()->BridgeStatus(), 1);
+    const std::string error = errors_.str();
+    EXPECT_NE(error.find(": it is the resource script \""), std::string::npos) << error;
+    EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(".")) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"ok.qls", "qmmenu.rc"}));
+    std::ifstream in("qmmenu.rc");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), menu);
+  }
+  fs::current_path(old_dir);
 }
 
 #if !QM_HAVE_WINDOW_BRIDGE

@@ -1,11 +1,13 @@
 #include "bridge/scriptbridge.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "bridge/filenames.h"
@@ -33,7 +35,7 @@ void SplitPath(const std::string& path, std::string& folder, std::string& name) 
 
 }  // namespace
 
-ScriptBridge::ScriptBridge(Script script, std::unique_ptr<Transcript> transcript,
+ScriptBridge::ScriptBridge(ScriptReader script, std::unique_ptr<Transcript> transcript,
                            std::ostream& errors, std::string_view name, int16_t mode,
                            std::vector<std::string> resource_folders)
     : script_(std::move(script)),
@@ -53,16 +55,34 @@ ScriptBridge::ScriptBridge(Script script, std::unique_ptr<Transcript> transcript
 }
 
 ScriptBridge::~ScriptBridge() {
-  ReportUnusedSteps();
+  // Nothing may leave a destructor, not even a failed allocation.
+  try {
+    ReportUnusedSteps();
+    if (!transcript_->Close() && !failed_) {
+      errors_ << "quillmere: cannot write the transcript " << QuoteText(transcript_->name()) << ": "
+              << transcript_->failure() << '\n';
+      errors_.flush();
+    }
+  } catch (...) {
+  }
 }
 
-const ScriptStep* ScriptBridge::NextStep() const {
-  return next_ < script_.steps.size() ? &script_.steps[next_] : nullptr;
+const ScriptStep* ScriptBridge::NextStep() {
+  return script_.Next();
 }
 
 void ScriptBridge::Consume(const ScriptStep& step) {
-  transcript_->Write("# " + std::to_string(step.line) + ": " + step.source);
-  ++next_;
+  Record("# " + std::to_string(step.line) + ": " + step.source);
+  script_.Take();
+}
+
+void ScriptBridge::Record(std::string_view line) {
+  if (transcript_->Write(line)) return;
+  failed_ = true;
+  errors_ << "quillmere: cannot write the transcript " << QuoteText(transcript_->name()) << ": "
+          << transcript_->failure() << '\n';
+  errors_.flush();
+  throw ProgramEnd(kStatusNoConnection);
 }
 
 void ScriptBridge::Fail(int line, const std::string& problem, const std::string& doing) {
@@ -81,10 +101,12 @@ void ScriptBridge::FailWaiting(const CallLine& call, int line, const std::string
 void ScriptBridge::ReportUnusedSteps() {
   if (reported_ || failed_ || refused_) return;
   reported_ = true;
-  size_t left = script_.steps.size() - next_;
-  if (left == 0) return;
-  errors_ << "script line " << script_.steps[next_].line << ": " << left
-          << (left == 1 ? " step" : " steps") << " left unused when the program ended\n";
+  const ScriptStep* next = script_.Next();
+  if (next == nullptr) return;
+  const int line = next->line;
+  const size_t left = script_.CountLeft();
+  errors_ << "script line " << line << ": " << left << (left == 1 ? " step" : " steps")
+          << " left unused when the program ended\n";
   errors_.flush();
 }
 
@@ -98,6 +120,13 @@ void ScriptBridge::BridgeClose() {
   status_ = 0;
   Write(CallLine("BridgeClose"));
   ReportUnusedSteps();
+  if (!transcript_->Close()) {
+    failed_ = true;
+    errors_ << "quillmere: cannot write the transcript " << QuoteText(transcript_->name()) << ": "
+            << transcript_->failure() << '\n';
+    errors_.flush();
+    throw ProgramEnd(kStatusNoConnection);
+  }
 }
 
 void ScriptBridge::Deliver(BridgeMessage& message, Handle window, int16_t number, int16_t id,
@@ -120,7 +149,7 @@ void ScriptBridge::BridgePeekMessage(BridgeMessage& message) {
   const std::string doing = "waiting for a message";
   for (;;) {
     const ScriptStep* step = NextStep();
-    if (step == nullptr) Fail(script_.end_line, "the script has ended", doing);
+    if (step == nullptr) Fail(script_.end_line(), "the script has ended", doing);
     const ScriptStep& s = *step;
     Handle dialog = windows_.work_dialog();
     Window* control = windows_.FindControl(dialog, s.id);
@@ -137,7 +166,8 @@ void ScriptBridge::BridgePeekMessage(BridgeMessage& message) {
       case Kind::kFile:
       case Kind::kCancel:
         Fail(s.line,
-             QuoteText(s.source) + " answers a message box or a file dialog, but none is shown",
+             QuoteText(Excerpt(s.source)) +
+                 " answers a message box or a file dialog, but none is shown",
              doing);
       case Kind::kMenu:
         Consume(s);
@@ -173,7 +203,7 @@ void ScriptBridge::BridgePeekMessage(BridgeMessage& message) {
         if (index < 0) {
           Fail(s.line,
                "list box " + Unsigned16(s.id) + " has no item " +
-                   (s.by_index ? std::to_string(s.index) : QuoteText(s.text)) +
+                   (s.by_index ? std::to_string(s.index) : QuoteText(Excerpt(s.text))) +
                    " to double-click (it holds " + std::to_string(control->items.size()) +
                    (control->items.size() == 1 ? " item)" : " items)"),
                doing);
@@ -215,10 +245,11 @@ void ScriptBridge::RemoveFile(const ScriptStep& s, const std::string& doing) {
   std::string folder, name;
   SplitPath(s.text, folder, name);
   std::string path = FindFileNoCase(folder.empty() ? "." : folder, name);
-  if (path.empty()) Fail(s.line, "there is no file " + QuoteText(s.text) + " to remove", doing);
+  if (path.empty())
+    Fail(s.line, "there is no file " + QuoteText(Excerpt(s.text)) + " to remove", doing);
   std::error_code ec;
   std::filesystem::remove(path, ec);
-  if (ec) Fail(s.line, "cannot remove " + QuoteText(path) + ": " + ec.message(), doing);
+  if (ec) Fail(s.line, "cannot remove " + QuoteText(Excerpt(path)) + ": " + ec.message(), doing);
   Consume(s);
 }
 
@@ -245,7 +276,7 @@ void ScriptBridge::Dump() {
       }
       line += ']';
     }
-    transcript_->Write(line);
+    Record(line);
   }
 }
 
@@ -489,7 +520,7 @@ int16_t ScriptBridge::MessageBox(Handle owner, std::string_view text, std::strin
   int buttons = style & 0xF;
   const char* offered = buttons == MB_OK ? "ok" : buttons == MB_YESNO ? "yes or no" : nullptr;
   const ScriptStep* step = NextStep();
-  if (step == nullptr) FailWaiting(call, script_.end_line, "the script has ended", doing);
+  if (step == nullptr) FailWaiting(call, script_.end_line(), "the script has ended", doing);
   const ScriptStep& s = *step;
   if (s.kind == Kind::kMalformed) FailWaiting(call, s.line, s.problem, doing);
   if (offered == nullptr) {
@@ -499,14 +530,15 @@ int16_t ScriptBridge::MessageBox(Handle owner, std::string_view text, std::strin
         doing);
   }
   if (s.kind != Kind::kYes && s.kind != Kind::kNo && s.kind != Kind::kOk) {
-    FailWaiting(
-        call, s.line,
-        std::string("expected ") + offered + " to answer the box, found " + QuoteText(s.source),
-        doing);
+    FailWaiting(call, s.line,
+                std::string("expected ") + offered + " to answer the box, found " +
+                    QuoteText(Excerpt(s.source)),
+                doing);
   }
   if ((buttons == MB_OK) != (s.kind == Kind::kOk)) {
     FailWaiting(call, s.line,
-                QuoteText(s.source) + " is not an answer the box offers (it takes " + offered + ")",
+                QuoteText(Excerpt(s.source)) + " is not an answer the box offers (it takes " +
+                    offered + ")",
                 doing);
   }
   Consume(s);
@@ -532,13 +564,14 @@ void ScriptBridge::GetOpenFileName(OpenFileNameRequest& request) {
       .Text(request.default_extension);
   const std::string doing = "showing the file dialog " + QuoteText(request.title);
   const ScriptStep* step = NextStep();
-  if (step == nullptr) FailWaiting(call, script_.end_line, "the script has ended", doing);
+  if (step == nullptr) FailWaiting(call, script_.end_line(), "the script has ended", doing);
   const ScriptStep& s = *step;
   if (s.kind == Kind::kMalformed) FailWaiting(call, s.line, s.problem, doing);
   if (s.kind != Kind::kFile && s.kind != Kind::kCancel) {
-    FailWaiting(call, s.line,
-                "expected file NAME or cancel to answer the dialog, found " + QuoteText(s.source),
-                doing);
+    FailWaiting(
+        call, s.line,
+        "expected file NAME or cancel to answer the dialog, found " + QuoteText(Excerpt(s.source)),
+        doing);
   }
   request.file_offset = request.extension_offset = request.last_out = 0;
   if (s.kind == Kind::kCancel) {
@@ -550,19 +583,20 @@ void ScriptBridge::GetOpenFileName(OpenFileNameRequest& request) {
 
   std::string folder, name;
   SplitPath(s.text, folder, name);
-  if (name.empty()) FailWaiting(call, s.line, QuoteText(s.text) + " names no file", doing);
+  if (name.empty()) FailWaiting(call, s.line, QuoteText(Excerpt(s.text)) + " names no file", doing);
   std::error_code ec;
   if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
-    FailWaiting(call, s.line, "there is no directory " + QuoteText(folder), doing);
+    FailWaiting(call, s.line, "there is no directory " + QuoteText(Excerpt(folder)), doing);
   }
   Consume(s);
   if (!folder.empty()) {
     // The dialog's directory becomes the current directory.
     std::filesystem::current_path(folder, ec);
     if (ec) {
-      FailWaiting(call, s.line,
-                  "cannot change to the directory " + QuoteText(folder) + ": " + ec.message(),
-                  doing);
+      FailWaiting(
+          call, s.line,
+          "cannot change to the directory " + QuoteText(Excerpt(folder)) + ": " + ec.message(),
+          doing);
     }
   }
   request.file = name;
@@ -576,27 +610,83 @@ void ScriptBridge::GetOpenFileName(OpenFileNameRequest& request) {
             .Number(request.last_out));
 }
 
+namespace {
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Opens `path` without waiting for the other end of a FIFO.
+int OpenNow(const std::string& path, int flags, mode_t mode = 0) {
+  int fd;
+  do fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, mode);
+  while (fd < 0 && errno == EINTR);
+  if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+}  // namespace
+
 std::unique_ptr<Bridge> OpenScriptBridge(const std::string& script_path,
                                          const std::string& transcript_path, std::string_view name,
-                                         int16_t mode, std::ostream& errors) {
-  std::ifstream in(script_path, std::ios::binary);
-  if (!in) {
+                                         int16_t mode, std::ostream& errors,
+                                         const std::vector<std::string>& resource_names) {
+  auto refuse_script = [&](const char* reason) {
     return RefuseConnection(errors, "quillmere: cannot read the script \"" + script_path +
-                                        "\" named by QLM_SCRIPT: " + std::strerror(errno));
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
+                                        "\" named by QLM_SCRIPT: " + reason);
+  };
+  const int script_fd = OpenNow(script_path, O_RDONLY);
+  if (script_fd < 0) return refuse_script(std::strerror(errno));
+  ScriptReader script(script_fd);
+  struct stat script_status;
+  if (::fstat(script_fd, &script_status) != 0) return refuse_script(std::strerror(errno));
+  // Only a regular file has an end: a device or a FIFO could feed steps
+  // without end.
+  if (S_ISDIR(script_status.st_mode)) return refuse_script(std::strerror(EISDIR));
+  if (!S_ISREG(script_status.st_mode)) return refuse_script("not a regular file");
+
+  const std::vector<std::string> folders = ResourceSearchPath();
   std::unique_ptr<Transcript> transcript = std::make_unique<Transcript>();
   if (!transcript_path.empty()) {
-    transcript = Transcript::CreateFile(transcript_path);
-    if (!transcript) {
+    auto refuse_transcript = [&](const std::string& reason) {
       return RefuseConnection(errors, "quillmere: cannot write the transcript \"" +
                                           transcript_path +
-                                          "\" named by QLM_TRANSCRIPT: " + std::strerror(errno));
+                                          "\" named by QLM_TRANSCRIPT: " + reason);
+    };
+    // Opened without emptying it: it is emptied only once it is known to be
+    // none of the files the program reads.
+    bool created = false;
+    int fd = OpenNow(transcript_path, O_WRONLY);
+    if (fd < 0 && errno == ENOENT) {
+      fd = OpenNow(transcript_path, O_WRONLY | O_CREAT | O_EXCL, 0666);
+      created = fd >= 0;
+    }
+    if (fd < 0) return refuse_transcript(std::strerror(errno));
+    transcript = std::make_unique<Transcript>(fd, transcript_path);
+    auto refuse_as = [&](const std::string& reason) {
+      // A file made only to be refused goes again.
+      if (created) ::unlink(transcript_path.c_str());
+      return refuse_transcript(reason);
+    };
+    struct stat status;
+    if (::fstat(fd, &status) != 0) return refuse_as(std::strerror(errno));
+    if (SameFile(status, script_status)) return refuse_as("it is the script");
+    // Names are matched without regard to case, so even a new file may be
+    // the one found for a resource script.
+    for (const std::string& resource : resource_names) {
+      const std::string path = FindResourceScript(resource, folders);
+      struct stat resource_status;
+      if (!path.empty() && ::stat(path.c_str(), &resource_status) == 0 &&
+          SameFile(status, resource_status)) {
+        return refuse_as("it is the resource script \"" + path + "\"");
+      }
+    }
+    if (S_ISREG(status.st_mode) && ::ftruncate(fd, 0) != 0) {
+      return refuse_as(std::strerror(errno));
     }
   }
-  return std::make_unique<ScriptBridge>(ParseScript(text.str()), std::move(transcript), errors,
-                                        name, mode, ResourceSearchPath());
+  return std::make_unique<ScriptBridge>(std::move(script), std::move(transcript), errors, name,
+                                        mode, folders);
 }
 
 }  // namespace qm

@@ -11,7 +11,9 @@
 // one line on the error stream that begins "script line N:" and says what
 // the program was doing, then the program ends with kStatusScriptError.
 // Steps left unused when the program ends by itself are reported in one line
-// at BridgeClose, or when the connection is destroyed.
+// at BridgeClose, or when the connection is destroyed.  A transcript that
+// cannot be written ends the program with kStatusNoConnection, after one line
+// on the error stream naming the reason.
 #pragma once
 
 #include <memory>
@@ -32,7 +34,7 @@ class ScriptBridge : public Bridge {
  public:
   // BridgeOpen(name, mode) with `script`.  A first step `refuse` refuses the
   // connection.  Resource scripts are looked for in `resource_folders`.
-  ScriptBridge(Script script, std::unique_ptr<Transcript> transcript, std::ostream& errors,
+  ScriptBridge(ScriptReader script, std::unique_ptr<Transcript> transcript, std::ostream& errors,
                std::string_view name, int16_t mode, std::vector<std::string> resource_folders);
   ~ScriptBridge() override;
 
@@ -65,14 +67,17 @@ class ScriptBridge : public Bridge {
   void GetOpenFileName(OpenFileNameRequest& request) override;
 
  private:
-  const ScriptStep* NextStep() const;
+  const ScriptStep* NextStep();
   // Takes the next step and writes it to the transcript.
   void Consume(const ScriptStep& step);
   [[noreturn]] void Fail(int line, const std::string& problem, const std::string& doing);
   // Writes the call line of a call that waits for the user, then fails.
   [[noreturn]] void FailWaiting(const CallLine& call, int line, const std::string& problem,
                                 const std::string& doing);
-  void Write(const CallLine& call) { transcript_->Write(call.str()); }
+  void Write(const CallLine& call) { Record(call.str()); }
+  // Writes `line` to the transcript; a transcript that cannot be written
+  // ends the program.
+  void Record(std::string_view line);
   void Deliver(BridgeMessage& message, Handle window, int16_t number, int16_t id, int16_t code);
   void Dump();
   void RemoveFile(const ScriptStep& step, const std::string& doing);
@@ -80,8 +85,7 @@ class ScriptBridge : public Bridge {
   Window* ListBox(Handle list);
   Window* Edit(Handle edit);
 
-  Script script_;
-  size_t next_ = 0;
+  ScriptReader script_;
   std::unique_ptr<Transcript> transcript_;
   std::ostream& errors_;
   ResourceScriptTable resources_;
@@ -95,11 +99,14 @@ class ScriptBridge : public Bridge {
 };
 
 // The script counterpart for the script file `script_path` and, when
-// `transcript_path` is not empty, the transcript file there.  When the
-// script cannot be read or the transcript cannot be written the connection is
-// refused, after one line on `errors` saying so.
+// `transcript_path` is not empty, the transcript file there.  The connection
+// is refused, after one line on `errors` saying why, when the script is not
+// a regular file that can be read, when the transcript cannot be written, or
+// when the transcript would replace the script or one of the resource
+// scripts `resource_names` the program reads.
 std::unique_ptr<Bridge> OpenScriptBridge(const std::string& script_path,
                                          const std::string& transcript_path, std::string_view name,
-                                         int16_t mode, std::ostream& errors);
+                                         int16_t mode, std::ostream& errors,
+                                         const std::vector<std::string>& resource_names);
 
 }  // namespace qm

@@ -1,5 +1,6 @@
 #include "bridge/scriptbridge.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -36,8 +37,8 @@ class ScriptBridgeTest : public ::testing::Test {
 
   ScriptBridge& Open(std::string_view script) {
     bridge_ = std::make_unique<ScriptBridge>(
-        ParseScript(script), std::make_unique<Transcript>(&transcript_), errors_, "QLM", 1,
-        std::vector<std::string>{".", QM_TEST_RESOURCES});
+        ScriptReader(std::string(script)), std::make_unique<Transcript>(&transcript_), errors_,
+        "QLM", 1, std::vector<std::string>{".", QM_TEST_RESOURCES});
     return *bridge_;
   }
 
@@ -490,6 +491,51 @@ TEST_F(ScriptBridgeTest, StepsThatCannotBeTakenWhileWaitingForAMessage) {
     });
     EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
   }
+}
+
+// An error line quotes at most 200 bytes of a step, however long it is.
+TEST_F(ScriptBridgeTest, ErrorLinesQuoteAtMost200BytesOfAStep) {
+  const std::string long_name(60000, 'x');  // within the longest step line
+  const std::string quoted = std::string(180, 'x') + "...";
+  const std::string cases[] = {
+      long_name,                                   // an unknown step
+      "menu " + long_name,                         // a malformed number
+      "file " + long_name,                         // an answer where none is asked
+      "remove " + long_name,                       // a missing file
+      "dblclick 103 " + long_name,                 // a missing item
+      "menu 100 " + std::string(kStepLimit, 'y'),  // beyond the longest step line
+  };
+  for (const std::string& script : cases) {
+    SCOPED_TRACE(script.substr(0, 20));
+    errors_.str("");
+    ScriptBridge& b = StartUp(script);
+    b.SetDialogAvailable(dialog_, 1);
+    std::string error = ScriptError([&] {
+      for (;;) Peek();
+    });
+    EXPECT_EQ(error.rfind("script line 1: ", 0), 0u) << error.substr(0, 300);
+    EXPECT_LT(error.size(), 400u) << error;
+    if (script.find(long_name) != std::string::npos) {
+      EXPECT_NE(error.find(quoted), std::string::npos) << error;
+    }
+  }
+}
+
+// A transcript that cannot be written ends the program with status 3 and
+// one line naming the reason.
+TEST_F(ScriptBridgeTest, ATranscriptThatCannotBeWrittenEndsTheProgram) {
+  const int fd = open("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  try {
+    ScriptBridge bridge(ScriptReader(std::string("close\n")),
+                        std::make_unique<Transcript>(fd, "/dev/full"), errors_, "QLM", 1,
+                        std::vector<std::string>{".", QM_TEST_RESOURCES});
+    ADD_FAILURE() << "the connection was opened";
+  } catch (const ProgramEnd& end) {
+    EXPECT_EQ(end.status(), kStatusNoConnection);
+  }
+  EXPECT_EQ(errors_.str(),
+            "quillmere: cannot write the transcript \"/dev/full\": No space left on device\n");
 }
 
 TEST_F(ScriptBridgeTest, UnusedStepsAreReportedOnceWhenTheProgramEnds) {

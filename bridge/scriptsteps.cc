@@ -1,7 +1,12 @@
 #include "bridge/scriptsteps.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <optional>
+#include <utility>
 
 #include "bridge/transcript.h"
 
@@ -27,6 +32,22 @@ constexpr StepName kStepNames[] = {
 
 bool IsBlank(char c) {
   return c == ' ' || c == '\t';
+}
+
+constexpr size_t kExcerptLimit = 200;
+// A word that is no number, quoted after its step.
+constexpr size_t kWordExcerptLimit = 20;
+constexpr size_t kReadSize = 64 * 1024;
+
+// The step of one script line (without its LF): false for an ignored line.
+bool StepOfLine(std::string_view source, int line, ScriptStep& step) {
+  if (!source.empty() && source.back() == '\r') source.remove_suffix(1);
+  size_t first = 0;
+  while (first < source.size() && IsBlank(source[first])) ++first;
+  source.remove_prefix(first);
+  if (source.empty() || source[0] == '#') return false;
+  step = ParseStep(source, line);
+  return true;
 }
 
 // Reads the arguments of one step from left to right.
@@ -66,7 +87,7 @@ class Arguments {
     if (ec != std::errc() || end != digits.data() + digits.size() || v < -32768 || v > 65535 ||
         (base == 16 && digits[0] == '-')) {
       problem = std::string("expected ") + what + " (a 16-bit number), found \"" +
-                std::string(*word) + "\"";
+                Excerpt(*word, kWordExcerptLimit) + "\"";
       return false;
     }
     value = static_cast<int16_t>(static_cast<uint16_t>(v & 0xFFFF));
@@ -140,7 +161,7 @@ ScriptStep ParseStep(std::string_view source, int line) {
     if (name == s.name) known = &s;
   }
   if (known == nullptr) {
-    step.problem = "unknown step \"" + std::string(name) + "\"";
+    step.problem = "unknown step \"" + Excerpt(name) + "\"";
     return step;
   }
 
@@ -205,7 +226,7 @@ ScriptStep ParseStep(std::string_view source, int line) {
     problem = std::string("unexpected text after the step ") + known->name;
   }
   if (!ok) {
-    step.problem = "malformed step \"" + step.source + "\": " + problem;
+    step.problem = "malformed step \"" + Excerpt(step.source) + "\": " + problem;
     return step;
   }
   step.kind = kind;
@@ -220,15 +241,108 @@ Script ParseScript(std::string_view text) {
     size_t end = text.find('\n');
     std::string_view source = text.substr(0, end);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    if (!source.empty() && source.back() == '\r') source.remove_suffix(1);
-    size_t first = 0;
-    while (first < source.size() && IsBlank(source[first])) ++first;
-    source.remove_prefix(first);
-    if (source.empty() || source[0] == '#') continue;
-    script.steps.push_back(ParseStep(source, line));
+    ScriptStep step;
+    if (StepOfLine(source, line, step)) script.steps.push_back(std::move(step));
   }
   script.end_line = line + 1;
   return script;
+}
+
+ScriptReader::ScriptReader(int fd) : fd_(fd) {}
+
+ScriptReader::ScriptReader(std::string text) : buffer_(std::move(text)) {}
+
+ScriptReader::~ScriptReader() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+ScriptReader::ScriptReader(ScriptReader&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      read_error_(other.read_error_),
+      buffer_(std::move(other.buffer_)),
+      position_(other.position_),
+      line_(other.line_),
+      has_step_(other.has_step_),
+      step_(std::move(other.step_)) {}
+
+bool ScriptReader::Fill() {
+  if (fd_ < 0) return false;
+  buffer_.erase(0, position_);
+  position_ = 0;
+  const size_t old_size = buffer_.size();
+  buffer_.resize(old_size + kReadSize);
+  ssize_t n;
+  do n = ::read(fd_, buffer_.data() + old_size, kReadSize);
+  while (n < 0 && errno == EINTR);
+  buffer_.resize(old_size + (n > 0 ? static_cast<size_t>(n) : 0));
+  if (n > 0) return true;
+  if (n < 0) read_error_ = errno;
+  ::close(fd_);
+  fd_ = -1;
+  return false;
+}
+
+bool ScriptReader::ReadLine(std::string& line, bool& too_long) {
+  line.clear();
+  too_long = false;
+  bool any = false;
+  for (;;) {
+    if (position_ == buffer_.size() && !Fill()) return any;
+    any = true;
+    const std::string_view rest = std::string_view(buffer_).substr(position_);
+    const size_t end = rest.find('\n');
+    const std::string_view piece = rest.substr(0, end);
+    const size_t room = kStepLimit - line.size();
+    if (piece.size() > room) too_long = true;
+    line.append(piece.substr(0, room));
+    position_ += end == std::string_view::npos ? rest.size() : end + 1;
+    if (end != std::string_view::npos) return true;
+  }
+}
+
+const ScriptStep* ScriptReader::Next() {
+  std::string source;
+  bool too_long = false;
+  while (!has_step_) {
+    if (!ReadLine(source, too_long)) {
+      if (read_error_ == 0) return nullptr;
+      step_ = ScriptStep{};
+      step_.line = line_ + 1;
+      step_.problem = std::string("cannot read the script: ") + std::strerror(read_error_);
+      read_error_ = 0;
+      has_step_ = true;
+      break;
+    }
+    ++line_;
+    if (!StepOfLine(source, line_, step_)) continue;
+    if (too_long) {
+      step_ = ScriptStep{};
+      step_.line = line_;
+      step_.source = source.substr(0, kExcerptLimit);
+      step_.problem = "malformed step \"" + Excerpt(source) + "\": longer than " +
+                      std::to_string(kStepLimit) + " bytes";
+    }
+    has_step_ = true;
+  }
+  return &step_;
+}
+
+void ScriptReader::Take() {
+  has_step_ = false;
+}
+
+size_t ScriptReader::CountLeft() {
+  size_t left = 0;
+  while (Next() != nullptr) {
+    ++left;
+    Take();
+  }
+  return left;
+}
+
+std::string Excerpt(std::string_view text, size_t limit) {
+  if (text.size() <= limit) return std::string(text);
+  return std::string(text.substr(0, limit)) + "...";
 }
 
 }  // namespace qm

@@ -13,6 +13,7 @@
 // yes, no, ok, file NAME, cancel, and refuse (as the first step only).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -58,6 +59,52 @@ struct Script {
 };
 
 Script ParseScript(std::string_view text);
+
+// The longest step line a script may hold; a longer one is a malformed step.
+inline constexpr size_t kStepLimit = 64 * 1024;
+
+// A script read as its steps are taken, with the same steps and line numbers
+// as ParseScript: one line is held at a time, so a script of any length
+// takes bounded memory.
+class ScriptReader {
+ public:
+  // Reads the open descriptor `fd` and closes it at the end.
+  explicit ScriptReader(int fd);
+  // Reads `text`.
+  explicit ScriptReader(std::string text);
+  ~ScriptReader();
+  ScriptReader(ScriptReader&& other) noexcept;
+  ScriptReader& operator=(ScriptReader&&) = delete;
+  ScriptReader(const ScriptReader&) = delete;
+  ScriptReader& operator=(const ScriptReader&) = delete;
+
+  // The next step, not yet taken; null at the end of the script.  It stays
+  // valid after Take() until the next call of Next().
+  const ScriptStep* Next();
+  void Take();
+  // The line after the script's last line, once Next() has given null.
+  int end_line() const { return line_ + 1; }
+  // The steps not yet taken, the next one included; reads the rest.
+  size_t CountLeft();
+
+ private:
+  // The next line without its LF; false at the end of the data.  A line
+  // beyond kStepLimit is cut there and `too_long` set.
+  bool ReadLine(std::string& line, bool& too_long);
+  bool Fill();
+
+  int fd_ = -1;
+  int read_error_ = 0;
+  std::string buffer_;
+  size_t position_ = 0;
+  int line_ = 0;
+  bool has_step_ = false;
+  ScriptStep step_;
+};
+
+// `text` as a script error line quotes it: at most `limit` bytes, "..."
+// after a longer one.  A line quotes at most 200 bytes of a step.
+std::string Excerpt(std::string_view text, size_t limit = 200);
 
 // Parses one step line (without its line end); ignored lines are not steps.
 ScriptStep ParseStep(std::string_view source, int line);

@@ -1,6 +1,13 @@
 #include "bridge/scriptsteps.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
 
 namespace qm {
 namespace {
@@ -107,6 +114,75 @@ TEST(ScriptStepsTest, ScriptSkipsBlankAndCommentLinesAndKeepsLineNumbers) {
   EXPECT_EQ(script.end_line, 7);
   EXPECT_EQ(ParseScript("yes\n").end_line, 2);
   EXPECT_TRUE(ParseScript("").steps.empty());
+}
+
+struct TakenStep {
+  int line;
+  std::string source;
+  std::string problem;
+  bool operator==(const TakenStep&) const = default;
+};
+
+std::vector<TakenStep> TakeAll(ScriptReader& reader) {
+  std::vector<TakenStep> taken;
+  while (const ScriptStep* step = reader.Next()) {
+    taken.push_back({step->line, step->source, step->problem});
+    reader.Take();
+  }
+  return taken;
+}
+
+// Read as the steps are taken, from a text or from a file, a script gives
+// the steps ParseScript gives, line numbers and end included; lines cross
+// the reader's blocks.
+TEST(ScriptStepsTest, TheReaderGivesTheStepsOfTheWholeScript) {
+  const std::string long_text(100000, 'a');
+  const std::string texts[] = {
+      "",
+      "yes",
+      "yes\n",
+      "# a demo\n\n  menu 100\r\n   # indented comment\n\tfile A.TXT\nyes",
+      "\n\n\nmenu 100\n\n",
+      std::string(65535, '#') + "\ntype 108 " + std::string(65000, 'b') + "\nok\n",
+      "type 101 " + std::string(kStepLimit - 9, 'c') + "\nok",
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.substr(0, 30));
+    const Script whole = ParseScript(text);
+    std::vector<TakenStep> expected;
+    for (const ScriptStep& step : whole.steps) {
+      expected.push_back({step.line, step.source, step.problem});
+    }
+    ScriptReader from_text{std::string(text)};
+    EXPECT_EQ(TakeAll(from_text), expected);
+    EXPECT_EQ(from_text.end_line(), whole.end_line);
+
+    char path[] = "/tmp/qm_steps_XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    ASSERT_EQ(lseek(fd, 0, SEEK_SET), 0);
+    ScriptReader from_file(fd);
+    EXPECT_EQ(TakeAll(from_file), expected);
+    EXPECT_EQ(from_file.end_line(), whole.end_line);
+    std::remove(path);
+  }
+}
+
+// A line beyond the longest step is one malformed step, quoted in part; the
+// lines after it are read as usual.
+TEST(ScriptStepsTest, ALineBeyondTheLongestStepIsMalformed) {
+  ScriptReader reader("menu 100\ntype 108 " + std::string(3 * kStepLimit, 'x') + "\nok\nyes\n");
+  ASSERT_NE(reader.Next(), nullptr);
+  reader.Take();
+  const ScriptStep* step = reader.Next();
+  ASSERT_NE(step, nullptr);
+  EXPECT_EQ(step->line, 2);
+  EXPECT_EQ(step->kind, ScriptStep::Kind::kMalformed);
+  EXPECT_NE(step->problem.find("longer than 65536 bytes"), std::string::npos) << step->problem;
+  EXPECT_LT(step->problem.size(), 300u);
+  EXPECT_EQ(reader.CountLeft(), 3u);
+  EXPECT_EQ(reader.end_line(), 5);
 }
 
 }  // namespace

@@ -1,5 +1,10 @@
 #include "bridge/transcript.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 namespace qm {
 
 namespace {
@@ -140,19 +145,47 @@ std::string CallLine::str() const {
   return returns_ ? line_ : line_ + ")";
 }
 
-std::unique_ptr<Transcript> Transcript::CreateFile(const std::string& path) {
-  auto file = std::make_unique<std::ofstream>(path, std::ios::binary | std::ios::trunc);
-  if (!*file) return nullptr;
-  auto transcript = std::make_unique<Transcript>(file.get());
-  transcript->file_ = std::move(file);
-  return transcript;
+Transcript::~Transcript() {
+  if (fd_ >= 0) ::close(fd_);
 }
 
-void Transcript::Write(std::string_view line) {
-  if (out_ == nullptr) return;
-  out_->write(line.data(), static_cast<std::streamsize>(line.size()));
-  out_->put('\n');
-  out_->flush();
+bool Transcript::Fail(int error) {
+  failure_ = std::strerror(error);
+  return false;
+}
+
+bool Transcript::Write(std::string_view line) {
+  if (out_ != nullptr) {
+    out_->write(line.data(), static_cast<std::streamsize>(line.size()));
+    out_->put('\n');
+    out_->flush();
+    if (!*out_) {
+      failure_ = "the stream failed";
+      return false;
+    }
+    return true;
+  }
+  if (fd_ < 0) return failure_.empty();
+  std::string bytes;
+  bytes.reserve(line.size() + 1);
+  bytes.append(line).push_back('\n');
+  std::string_view rest = bytes;
+  while (!rest.empty()) {
+    const ssize_t n = ::write(fd_, rest.data(), rest.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return Fail(errno);
+    if (n == 0) return Fail(ENOSPC);
+    rest.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+bool Transcript::Close() {
+  if (fd_ < 0) return failure_.empty();
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) return Fail(errno);
+  return true;
 }
 
 }  // namespace qm

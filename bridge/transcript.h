@@ -11,11 +11,11 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace qm {
 
@@ -52,15 +52,30 @@ class Transcript {
   Transcript() = default;
   // Writes to `out`, which must outlive the transcript.
   explicit Transcript(std::ostream* out) : out_(out) {}
-  // Creates or empties the file at `path`; null when it cannot be written.
-  static std::unique_ptr<Transcript> CreateFile(const std::string& path);
+  // Writes to the open descriptor `fd` of the file `name`, and closes it at
+  // the end.
+  Transcript(int fd, std::string name) : fd_(fd), name_(std::move(name)) {}
+  ~Transcript();
+  Transcript(const Transcript&) = delete;
+  Transcript& operator=(const Transcript&) = delete;
 
-  // Writes `line` and a line end, and flushes.
-  void Write(std::string_view line);
+  // Writes `line` and a line end, and flushes; false when the line could not
+  // be written whole (see failure()).
+  bool Write(std::string_view line);
+  // Closes the file; false when that fails (see failure()).  Later lines are
+  // not written.
+  bool Close();
+  // What went wrong, for the user.
+  const std::string& failure() const { return failure_; }
+  const std::string& name() const { return name_; }
 
  private:
-  std::unique_ptr<std::ofstream> file_;
+  bool Fail(int error);
+
+  int fd_ = -1;
+  std::string name_;
   std::ostream* out_ = nullptr;
+  std::string failure_;
 };
 
 }  // namespace qm

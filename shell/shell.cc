@@ -54,11 +54,18 @@ int RunShell(const BridgeOpener& open) {
 int RunQuillmere(const BridgeOpener& open) {
   int status;
   try {
-    status = RunShell(open);
-  } catch (const ProgramEnd& end) {
-    status = end.status();
+    try {
+      status = RunShell(open);
+    } catch (const ProgramEnd& end) {
+      status = end.status();
+    }
+    CloseAllFiles();
+  } catch (const ConsoleWriteError& failure) {
+    // The unfinished files go as at any other end; the console now drops
+    // its output.
+    CloseAllFiles();
+    status = ReportConsoleWriteError("quillmere", failure);
   }
-  CloseAllFiles();
   return status;
 }
 

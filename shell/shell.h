@@ -14,7 +14,8 @@ namespace qm {
 int RunShell(const BridgeOpener& open);
 
 // RunShell as the program's whole life: a ProgramEnd gives its status, and
-// every file is closed at the end.  Returns the exit status.
+// every file is closed at the end.  A failure to write the console ends it
+// with one line on standard error and status 2.  Returns the exit status.
 int RunQuillmere(const BridgeOpener& open);
 
 }  // namespace qm

@@ -15,11 +15,11 @@ std::unique_ptr<Bridge> ConnectBridge(const BridgeOpener& open) {
 void StartUp(Bridge& bridge, ShellState& state) {
   state.main_window = bridge.CreateWindow("Quillmere", 0, 0, 639, 479);
 
-  state.menu_script = bridge.OpenResourceScript("QMMENU.RC");
+  state.menu_script = bridge.OpenResourceScript(kMenuScriptName);
   state.menu = bridge.LoadMenuFromScript(state.menu_script, 0, "MainMenu");
   bridge.SetMenu(state.menu);
 
-  state.dialog_script = bridge.OpenResourceScript("qmmndlg.rc");
+  state.dialog_script = bridge.OpenResourceScript(kDialogScriptName);
   state.dialog = bridge.CreateDialogFromScript(state.dialog_script, "MAINDLG");
   // The user works with the dialog only during the merge selection.
   bridge.SetDialogAvailable(state.dialog, 0);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "text/errors.h"
 #include "text/filesystem.h"
 
 namespace qm {
@@ -19,6 +20,7 @@ struct ConsoleState {
   int forced_width = -1;  // set by tests
   int column = 0;         // of the cursor, 0 at the start of a line
   std::string pending;
+  bool failed = false;  // standard output failed: later output goes nowhere
 };
 
 // The one console of the program.
@@ -37,13 +39,28 @@ int Width(const ConsoleState& state) {
   return state.forced_width >= 0 ? state.forced_width : state.width;
 }
 
+// Writes `bytes` to standard output.  The first failure is raised; the
+// console then drops everything, so the program's clean-up and its last
+// report run as if the output had gone out.
+void WriteOut(ConsoleState& state, std::string_view bytes) {
+  if (state.failed) return;
+  const int error = fs::WriteStandardOutput(bytes.data(), bytes.size());
+  if (error == 0) return;
+  state.failed = true;
+  state.pending.clear();
+  throw ConsoleWriteError(error);
+}
+
+void WritePending(ConsoleState& state) {
+  WriteOut(state, state.pending);
+  state.pending.clear();
+}
+
 void Emit(ConsoleState& state, std::string_view bytes) {
-  if (state.pending.size() + bytes.size() > kConsoleBufferSize) {
-    fs::WriteStandardOutput(state.pending.data(), state.pending.size());
-    state.pending.clear();
-  }
+  if (state.failed) return;
+  if (state.pending.size() + bytes.size() > kConsoleBufferSize) WritePending(state);
   if (bytes.size() > kConsoleBufferSize) {
-    fs::WriteStandardOutput(bytes.data(), bytes.size());
+    WriteOut(state, bytes);
   } else {
     state.pending.append(bytes);
   }
@@ -92,8 +109,7 @@ void EndLine() {
 void Flush() {
   ConsoleState& state = TheConsole();
   if (state.pending.empty()) return;
-  fs::WriteStandardOutput(state.pending.data(), state.pending.size());
-  state.pending.clear();
+  WritePending(state);
 }
 
 }  // namespace console

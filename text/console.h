@@ -4,7 +4,8 @@
 // FlushConsole, and after every line when standard output is a terminal.
 // On a terminal the console has the terminal's width, and an item that does
 // not fit the rest of a line but would fit an empty one starts a new line;
-// elsewhere lines are never broken.
+// elsewhere lines are never broken.  The first failure to write standard
+// output raises ConsoleWriteError; from then on the console drops its output.
 #pragma once
 
 #include <string_view>

@@ -2,8 +2,10 @@
 
 #include "text/errors.h"
 
+#include <cstring>
 #include <string>
 
+#include "text/filesystem.h"
 #include "text/linefiles.h"
 
 namespace qm {
@@ -47,6 +49,13 @@ int ReportWithoutHandler(const NumberedError& error) {
 int ReportError(const NumberedError& error) {
   if (handler_in_force != nullptr) return handler_in_force->Report(error);
   return ReportWithoutHandler(error);
+}
+
+int ReportConsoleWriteError(std::string_view program, const ConsoleWriteError& failure) {
+  std::string line(program);
+  line.append(": write error: ").append(std::strerror(failure.system_error())).append("\n");
+  fs::WriteStandardError(line.data(), line.size());
+  return kStatusError;
 }
 
 }  // namespace qm

@@ -11,6 +11,7 @@
 
 #include <exception>
 #include <string>
+#include <string_view>
 
 namespace qm {
 
@@ -38,12 +39,26 @@ class ProgramEnd : public std::exception {
   int status_;
 };
 
+// Standard output could not be written (a full disk, a failing device): the
+// program ends with one line on standard error, "PROGRAM: write error: " and
+// the reason, and status kStatusError.  A closed pipe is not one of these: it
+// ends the program by SIGPIPE.
+class ConsoleWriteError : public std::exception {
+ public:
+  explicit ConsoleWriteError(int system_error) : system_error_(system_error) {}
+  int system_error() const { return system_error_; }
+  const char* what() const noexcept override { return "write error"; }
+
+ private:
+  int system_error_;
+};
+
 // Exit statuses of every program of the suite.
 inline constexpr int kStatusSuccess = 0;
-inline constexpr int kStatusCheckLine = 1;      // a check line ended the run
-inline constexpr int kStatusError = 2;          // a numbered error ended the run
-inline constexpr int kStatusNoConnection = 3;   // quillmere: the bridge refused
-inline constexpr int kStatusScriptError = 4;    // quillmere: a bad script step
+inline constexpr int kStatusCheckLine = 1;     // a check line ended the run
+inline constexpr int kStatusError = 2;         // a numbered error ended the run
+inline constexpr int kStatusNoConnection = 3;  // quillmere: the bridge refused
+inline constexpr int kStatusScriptError = 4;   // quillmere: a bad script step
 
 // Ends the program with `status`.
 [[noreturn]] void EndProgram(int status);
@@ -69,5 +84,9 @@ int ReportWithoutHandler(const NumberedError& error);
 // Reports `error` through the handler in force (or without one) and returns
 // the exit status.  The usual body of main()'s catch clause.
 int ReportError(const NumberedError& error);
+
+// Writes "PROGRAM: write error: " and the reason to standard error; returns
+// kStatusError.
+int ReportConsoleWriteError(std::string_view program, const ConsoleWriteError& failure);
 
 }  // namespace qm

@@ -40,7 +40,11 @@ constexpr int kTemporarySlots = 64;
 char temporary_paths[kTemporarySlots][PATH_MAX];
 volatile sig_atomic_t temporary_live[kTemporarySlots];
 
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// Every signal whose default action ends the program.  SIGXFSZ is not one
+// of them: it is ignored, so a write beyond the file-size limit fails with
+// EFBIG like any full disk.
+constexpr int kStopSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM,   SIGPIPE, SIGALRM,
+                                SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF};
 
 extern "C" void RemoveTemporariesAndStop(int signal_number) {
   const int saved_errno = errno;
@@ -48,7 +52,8 @@ extern "C" void RemoveTemporariesAndStop(int signal_number) {
     if (temporary_live[i]) ::unlink(temporary_paths[i]);
   }
   errno = saved_errno;
-  // The handler was reset to the default action on entry.
+  // The handler was reset to the default action on entry; the signal is
+  // delivered again as soon as the handler returns, and ends the program.
   ::raise(signal_number);
 }
 
@@ -56,15 +61,17 @@ void InstallStopHandlers() {
   static bool installed = false;
   if (installed) return;
   installed = true;
+  struct sigaction action {};
+  action.sa_handler = RemoveTemporariesAndStop;
+  sigemptyset(&action.sa_mask);
+  for (int signal_number : kStopSignals) sigaddset(&action.sa_mask, signal_number);
+  action.sa_flags = static_cast<int>(SA_RESETHAND);
   for (int signal_number : kStopSignals) {
     struct sigaction old_action {};
     if (::sigaction(signal_number, nullptr, &old_action) != 0) continue;
-    // A signal the program ignores or handles itself stays as it is.
+    // A signal the program was started with ignored (or handles itself)
+    // stays as it is.
     if ((old_action.sa_flags & SA_SIGINFO) != 0 || old_action.sa_handler != SIG_DFL) continue;
-    struct sigaction action {};
-    action.sa_handler = RemoveTemporariesAndStop;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = static_cast<int>(SA_RESETHAND);
     ::sigaction(signal_number, &action, nullptr);
   }
 }
@@ -203,6 +210,11 @@ void UnlinkQuietly(const std::string& path) {
   ::unlink(path.c_str());
 }
 
+void PrepareSignals() {
+  ::signal(SIGXFSZ, SIG_IGN);
+  InstallStopHandlers();
+}
+
 int RegisterTemporary(const std::string& path) {
   InstallStopHandlers();
   if (path.size() >= PATH_MAX) {
@@ -233,9 +245,21 @@ uid_t UserId() {
   return ::geteuid();
 }
 
-void WriteStandardOutput(const char* data, size_t size) {
+int WriteStandardOutput(const char* data, size_t size) {
   while (size > 0) {
     const ssize_t n = ::write(STDOUT_FILENO, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return ENOSPC;  // nothing more fits
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return 0;
+}
+
+void WriteStandardError(const char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(STDERR_FILENO, data, size);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;
     data += n;

@@ -7,8 +7,8 @@
 // failing disk, a full disk or a vanished directory does to a run.
 //
 // The layer also keeps the list of temporary files that are being written:
-// when the program is stopped by an interrupt or a termination signal, those
-// files are removed before the program ends.
+// when a signal whose default action ends the program arrives, those files
+// are removed and the program then ends by that signal.
 #pragma once
 
 #include <sys/stat.h>
@@ -52,6 +52,11 @@ void UnlinkQuietly(const std::string& path);
 
 // --- temporaries removed on an interrupt ---
 
+// At program start: SIGXFSZ is ignored (a write beyond the file-size limit
+// then fails with EFBIG), and every signal that would end the program and is
+// not ignored removes the temporaries first.
+void PrepareSignals();
+
 // Records `path` as a temporary being written; the slot to release, or -1
 // when no slot is free (errno EMFILE).  Installs the interrupt handlers on
 // first use.
@@ -67,9 +72,11 @@ uid_t UserId();
 
 // --- standard output ---
 
-// Writes all of `data` to standard output; failures are not reported (there
-// is nowhere left to report them).
-void WriteStandardOutput(const char* data, size_t size);
+// Writes all of `data` to standard output; 0, or the errno of the failure.
+int WriteStandardOutput(const char* data, size_t size);
+// Writes all of `data` to standard error, the last place left to report a
+// failure: its own failures go unreported.
+void WriteStandardError(const char* data, size_t size);
 bool StandardOutputIsTerminal();
 // The terminal's width in columns, 0 when it is not known.
 int TerminalWidth();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "text/linefiles.h"
+#include "text/process.h"
 #include "text/usage.h"
 
 namespace qm {
@@ -34,9 +35,11 @@ int ToolErrorHandler::Report(const NumberedError& error) {
   return kStatusError;
 }
 
-int RunTool(std::string_view program, int argc, const char* const* argv,
+namespace {
+
+// The run of the body and its report; the status.
+int RunBody(std::string_view program, int argc, const char* const* argv,
             void (*body)(std::string_view request)) {
-  int status = kStatusSuccess;
   try {
     try {
       const std::string request = CommandTail(argc, argv);
@@ -52,20 +55,39 @@ int RunTool(std::string_view program, int argc, const char* const* argv,
       throw NumberedError(kOutOfMemory);
     }
   } catch (const ProgramEnd& end) {
-    status = end.status();
+    return end.status();
   } catch (const NumberedError& error) {
-    status = ReportError(error);
+    return ReportError(error);
+  } catch (const ConsoleWriteError&) {
+    throw;
   } catch (const std::exception& failure) {
     // Not one of the system's own failures; still one line and an error end.
     PrintText(Console, std::string("Error: ") + failure.what());
     EndPrintLine(Console);
-    status = kStatusError;
+    return kStatusError;
   } catch (...) {
     PrintText(Console, "Error: unknown failure");
     EndPrintLine(Console);
-    status = kStatusError;
+    return kStatusError;
   }
-  CloseAllFiles();
+  return kStatusSuccess;
+}
+
+}  // namespace
+
+int RunTool(std::string_view program, int argc, const char* const* argv,
+            void (*body)(std::string_view request)) {
+  if (!PrepareProcess()) return ReportNoMemoryAtStart();
+  int status;
+  try {
+    status = RunBody(program, argc, argv, body);
+    CloseAllFiles();
+  } catch (const ConsoleWriteError& failure) {
+    // The unfinished files go as at any other end; the console now drops
+    // its output.
+    CloseAllFiles();
+    status = ReportConsoleWriteError(program, failure);
+  }
   return status;
 }
 

@@ -80,7 +80,7 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
     // Nothing else stays open, so the limit on descriptors counts from 3.
     for (int fd = 3; fd < 4096; ++fd) close(fd);
     if (limits.file_size >= 0) {
-      signal(SIGXFSZ, SIG_IGN);
+      signal(SIGXFSZ, SIG_DFL);
       const rlimit limit{static_cast<rlim_t>(limits.file_size),
                          static_cast<rlim_t>(limits.file_size)};
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);

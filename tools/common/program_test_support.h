@@ -28,7 +28,7 @@ class Folder {
 
 // Limits a run is held to.
 struct Limits {
-  long file_size = -1;        // RLIMIT_FSIZE in bytes (SIGXFSZ ignored); -1: none
+  long file_size = -1;        // RLIMIT_FSIZE in bytes (SIGXFSZ at its default); -1: none
   int free_descriptors = -1;  // descriptors left beside 0, 1 and 2; -1: no limit
 };
 
