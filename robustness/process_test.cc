@@ -268,6 +268,10 @@ struct Work {
   std::vector<std::string> args;
   std::string script;  // for quillmere
   Files before;
+  // What a run stopped at its first write leaves: the files as they were,
+  // and for cntsort its backup, a second name of the input made before the
+  // sorted file is written.
+  Files after_failure;
 };
 
 // quillmere counts T.TXT, then sorts the count file.
@@ -276,17 +280,29 @@ const char kCountScript[] = "menu 100\nfile T.TXT\nok\nmenu 200\nclose\nyes\n";
 std::vector<Work> Works() {
   const std::string old_count = "OLD, 1\r\n";
   return {
-      {"cntcount", CNTCOUNT_PATH, {"T.TXT"}, "", {{"T.TXT", Text(3000)}, {"T.CNT", old_count}}},
+      {"cntcount",
+       CNTCOUNT_PATH,
+       {"T.TXT"},
+       "",
+       {{"T.TXT", Text(3000)}, {"T.CNT", old_count}},
+       {{"T.TXT", Text(3000)}, {"T.CNT", old_count}}},
       {"cntmerge",
        CNTMERGE_PATH,
        {"A.CNT", "B.CNT", "/A.CNT"},
        "",
+       {{"A.CNT", Entries(3000)}, {"B.CNT", "X, 1\r\n"}},
        {{"A.CNT", Entries(3000)}, {"B.CNT", "X, 1\r\n"}}},
-      {"cntsort", CNTSORT_PATH, {"W.CNT", "/A"}, "", {{"W.CNT", Entries(3000)}}},
+      {"cntsort",
+       CNTSORT_PATH,
+       {"W.CNT", "/A"},
+       "",
+       {{"W.CNT", Entries(3000)}},
+       {{"W.BNT", Entries(3000)}, {"W.CNT", Entries(3000)}}},
       {"quillmere",
        QUILLMERE_PATH,
        {},
        kCountScript,
+       {{"T.TXT", Text(3000)}, {"T.CNT", old_count}},
        {{"T.TXT", Text(3000)}, {"T.CNT", old_count}}},
   };
 }
@@ -302,7 +318,7 @@ TEST(ProcessTest, EverySignalThatEndsAProgramRemovesItsTemporaries) {
       const Outcome outcome = RunLaunch(launch, folder);
       EXPECT_TRUE(outcome.temporary_written);
       EXPECT_EQ(outcome.status, -signal_number);
-      EXPECT_EQ(folder.List(), work.before);
+      EXPECT_EQ(folder.List(), work.after_failure);
     }
   }
 }
@@ -345,7 +361,7 @@ TEST(ProcessTest, TheFileSizeLimitIsError61) {
       EXPECT_NE(outcome.err.find("\"Error Box\""), std::string::npos) << outcome.err;
       EXPECT_EQ(outcome.status, 4);
     }
-    EXPECT_EQ(folder.List(), work.before);
+    EXPECT_EQ(folder.List(), work.after_failure);
   }
 }
 
@@ -446,7 +462,12 @@ TEST(ProcessTest, TheMemoryFloorNeverEndsAProgramBySignal) {
   GTEST_SKIP() << "the sanitizer run-time needs address space beyond these limits";
 #endif
   std::vector<Work> works = Works();
-  works.push_back({"cntstat", CNTSTAT_PATH, {"W.CNT"}, "", {{"W.CNT", Entries(3000)}}});
+  works.push_back({"cntstat",
+                   CNTSTAT_PATH,
+                   {"W.CNT"},
+                   "",
+                   {{"W.CNT", Entries(3000)}},
+                   {{"W.CNT", Entries(3000)}}});
   for (const Work& work : works) {
     Folder folder;
     folder.Put(work.before);
