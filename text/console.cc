@@ -19,6 +19,8 @@ struct ConsoleState {
   int forced_width = -1;  // set by tests
   int column = 0;         // of the cursor, 0 at the start of a line
   std::string pending;
+  console::Observer* observer = nullptr;
+  std::string line;  // what the observer gets at the line's end
 };
 
 // The one console of the program.
@@ -76,12 +78,17 @@ void WriteItem(std::string_view item) {
   }
   Emit(state, item);
   Advance(state, item, width);
+  if (state.observer != nullptr) state.line.append(item);
 }
 
 void EndLine() {
   ConsoleState& state = TheConsole();
   Emit(state, "\r\n");
   state.column = 0;
+  if (state.observer != nullptr) {
+    state.observer->ConsoleLine(state.line);
+    state.line.clear();
+  }
   if (state.terminal) {
     Flush();
     // Follow the terminal when its window is resized.
@@ -94,6 +101,12 @@ void Flush() {
   if (state.pending.empty()) return;
   fs::WriteStandardOutput(state.pending.data(), state.pending.size());
   state.pending.clear();
+}
+
+void SetObserver(Observer* observer) {
+  ConsoleState& state = TheConsole();
+  state.observer = observer;
+  state.line.clear();
 }
 
 }  // namespace console
