@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
+#include <QTreeView>
 #include <QtTest>
 #include <filesystem>
 #include <fstream>
@@ -553,6 +555,13 @@ class DesktopBridgeTest : public QObject {
     request.title = "Get ASCII Test File to Count";
     QString title, opened_in, selected_filter;
     QStringList filters, shown_filters, listed;
+    QStringList cut_cells;  // cells of the detail view too narrow for their text
+    // A font as wide as a desktop's, where the toolkit's own sizes cut the
+    // columns.
+    const QFont old_font = QApplication::font();
+    QFont wide = old_font;
+    wide.setPointSize(12);
+    QApplication::setFont(wide);
     WhenModal([&](QWidget* modal) {
       auto* dialog = qobject_cast<QFileDialog*>(modal);
       QVERIFY(dialog != nullptr);
@@ -570,22 +579,36 @@ class DesktopBridgeTest : public QObject {
       for (int i = 0; i < model->rowCount(root); ++i) {
         listed << model->index(i, 0, root).data().toString();
       }
+      // Name, size, type and date can be read whole.
+      auto* details = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+      QFontMetrics metrics(details->font());
+      for (int i = 0; i < model->rowCount(root); ++i) {
+        for (int column = 0; column < 4; ++column) {
+          QString text = model->index(i, column, root).data().toString();
+          int needed = metrics.horizontalAdvance(text) + (column == 0 ? 24 : 0);  // the icon
+          if (details->header()->sectionSize(column) < needed) cut_cells << text;
+        }
+      }
       // The user types the name and opens it.
       dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
           ->setText(QStringLiteral("B.TXT"));
       QMetaObject::invokeMethod(dialog, "accept");
     });
     Bridge().GetOpenFileName(request);
+    QApplication::setFont(old_font);
     QCOMPARE(Bridge().BridgeStatus(), int16_t{0});
     QCOMPARE(title, QStringLiteral("Get ASCII Test File to Count"));
     QCOMPARE(opened_in, QString::fromStdString(dir_.string()));
-    // The descriptions are shown, the custom filter first and chosen (filter
-    // index 0); the patterns match without regard to case.
-    QCOMPARE(shown_filters, QStringList({"CFilter 1 $.TXT $.BAK", "Filter 1 $.TXT $.BAK",
-                                         "Filter 2 $.C $.DOC $.BAK"}));
-    QCOMPARE(selected_filter, QStringLiteral("CFilter 1 $.TXT $.BAK"));
-    QCOMPARE(filters.size(), 3);
-    QVERIFY(filters[2].endsWith(QStringLiteral("(*.[cC] *.[dD][oO][cC] *.[bB][aA][kK])")));
+    // The descriptions with their patterns, the custom filter first and
+    // chosen (filter index 0), then every file; the patterns match without
+    // regard to case.
+    const QStringList expected_filters = {
+        "CFilter 1 $.TXT $.BAK (*.TXT *.BAK)", "Filter 1 $.TXT $.BAK (*.TXT *.BAK)",
+        "Filter 2 $.C $.DOC $.BAK (*.C *.DOC *.BAK)", "All files (*)"};
+    QCOMPARE(shown_filters, expected_filters);
+    QCOMPARE(filters, expected_filters);
+    QCOMPARE(selected_filter, expected_filters[0]);
+    QCOMPARE(cut_cells, QStringList());
     listed.sort();
     QCOMPARE(listed, QStringList({"B.TXT", "a.txt", "c.Txt", "e.bak"}));
     // The bare name, and its directory becomes the current directory.
