@@ -246,6 +246,21 @@ void DialogClient::keyPressEvent(QKeyEvent* event) {
   QWidget::keyPressEvent(event);
 }
 
+bool DialogClient::focusNextPrevChild(bool next) {
+  std::vector<QWidget*> chain = TabChain(this);
+  std::erase_if(chain, [](const QWidget* w) { return !w->isEnabled() || !w->isVisible(); });
+  if (chain.empty()) return QWidget::focusNextPrevChild(next);
+  const auto at = std::find(chain.begin(), chain.end(), focusWidget());
+  const size_t n = chain.size();
+  size_t to = next ? 0 : n - 1;
+  if (at != chain.end()) {
+    const size_t from = static_cast<size_t>(at - chain.begin());
+    to = next ? (from + 1) % n : (from + n - 1) % n;
+  }
+  chain[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  return true;
+}
+
 void ListBoxWidget::keyPressEvent(QKeyEvent* event) {
   const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
   const int key = event->key();

@@ -33,7 +33,7 @@ QRect ToPixels(const DialogBaseUnits& units, int x, int y, int width, int height
 
 // The client area of a dialog: it lays its controls out itself, lets
 // Return press the default push button and Escape the cancel button, if it
-// has them.
+// has them, and Tab go round its own controls.
 class DialogClient : public QWidget {
  public:
   explicit DialogClient(QWidget* parent = nullptr) : QWidget(parent) {}
@@ -42,6 +42,7 @@ class DialogClient : public QWidget {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
 
  private:
   QAbstractButton* default_button_ = nullptr;
