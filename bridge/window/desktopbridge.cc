@@ -137,6 +137,11 @@ void DesktopBridge::Notify(std::string_view text) {
   RunMessageBox(BoxOwner(), text, title, MB_TASKMODAL + MB_OK);
 }
 
+void DesktopBridge::ReturnToMainWindow() {
+  // Without a window manager nothing else gives the keyboard back.
+  if (BoxOwner() != nullptr) main_window_->activateWindow();
+}
+
 void DesktopBridge::HoldMainWindow(bool hold) {
   if (main_window_ == nullptr) return;
   if (main_window_->menuBar() != nullptr) main_window_->menuBar()->setEnabled(!hold);
@@ -167,13 +172,23 @@ void DesktopBridge::KeepFocusIn(QWidget*, QWidget* new_focus) {
   }
 }
 
-void DesktopBridge::Post(Handle window, int16_t message, int16_t id, int16_t code) {
-  BridgeMessage m;
-  m.window = window;
-  m.message = message;
-  m.id = id;
-  m.extra[1] = code;
-  queue_.push_back(std::move(m));
+void DesktopBridge::Post(Handle window, int16_t message, int16_t id, int16_t code, Handle list) {
+  Posted p;
+  p.message.window = window;
+  p.message.message = message;
+  p.message.id = id;
+  p.message.extra[1] = code;
+  if (list != 0) {
+    p.list = list;
+    p.selected = SelectedRow(list);
+  }
+  queue_.push_back(std::move(p));
+}
+
+int16_t DesktopBridge::SelectedRow(Handle list) const {
+  auto* widget = static_cast<QListWidget*>(WidgetOf(list));
+  QModelIndexList chosen = widget->selectionModel()->selectedIndexes();
+  return chosen.isEmpty() ? int16_t{-1} : static_cast<int16_t>(chosen.front().row());
 }
 
 void DesktopBridge::Keep(Handle handle, QWidget* widget) {
@@ -201,11 +216,13 @@ void DesktopBridge::BridgeClose() {
 void DesktopBridge::BridgePeekMessage(BridgeMessage& message) {
   message = BridgeMessage{};
   status_ = 0;
+  taken_ = Posted{};
   if (closed_) return;
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   if (queue_.empty()) return;
-  message = std::move(queue_.front());
+  taken_ = queue_.front();
   queue_.pop_front();
+  message = taken_.message;
 }
 
 void DesktopBridge::BridgeYield() {
@@ -365,7 +382,7 @@ void DesktopBridge::ConnectControl(Handle control) {
       auto double_click = [this, reachable] {
         const Window* c = reachable();
         if (c == nullptr || (c->style & LBS_NOTIFY) == 0) return false;
-        Post(c->dialog, WM_COMMAND, c->id, LBN_DBLCLK);
+        Post(c->dialog, WM_COMMAND, c->id, LBN_DBLCLK, c->handle);
         return true;
       };
       auto* list = static_cast<ListBoxWidget*>(widget);
@@ -558,10 +575,10 @@ ListBoxInfoValues DesktopBridge::ListBoxInfo(Handle list) {
   Window* w = ListBox(list);
   status_ = 1;
   if (w == nullptr) return info;
-  // The user's selection is the control's.
-  QModelIndexList chosen =
-      static_cast<QListWidget*>(WidgetOf(list))->selectionModel()->selectedIndexes();
-  w->selected = chosen.isEmpty() ? int16_t{-1} : static_cast<int16_t>(chosen.front().row());
+  // The user's selection is the control's; while the program answers a
+  // double-click, the item double-clicked, though the keys typed after it
+  // may have moved on.
+  w->selected = taken_.list == list ? taken_.selected : SelectedRow(list);
   info.values = {w->handle,   w->id, w->dialog, 0, 0, 0, static_cast<int16_t>(w->items.size()),
                  w->selected, 0};
   status_ = 0;
@@ -572,6 +589,7 @@ int16_t DesktopBridge::MessageBox(Handle, std::string_view text, std::string_vie
                                   int16_t style) {
   line_unanswered_ = false;
   int16_t result = RunMessageBox(BoxOwner(), text, caption, style);
+  ReturnToMainWindow();
   status_ = result != 0 ? 0 : 1;
   return result;
 }
@@ -581,6 +599,7 @@ void DesktopBridge::GetOpenFileName(OpenFileNameRequest& request) {
   status_ = 1;
   line_unanswered_ = false;
   QString chosen = RunOpenFileDialog(BoxOwner(), request);
+  ReturnToMainWindow();
   if (chosen.isEmpty()) return;
   QFileInfo info(chosen);
   std::string folder = QFile::encodeName(info.absolutePath()).toStdString();

@@ -99,10 +99,16 @@ class DesktopBridge : public Bridge {
   void ShowConsoleLine(std::string_view line);
   // A notice with one OK button, titled as the main window.
   void Notify(std::string_view text);
+  // After a box or the file dialog: the main window is active again, with
+  // the focus where it was.
+  void ReturnToMainWindow();
   // Greys (true) or restores the main window's menu bar and close button.
   void HoldMainWindow(bool hold);
   void KeepFocusIn(QWidget* old_focus, QWidget* new_focus);
-  void Post(Handle window, int16_t message, int16_t id, int16_t code);
+  // Queues a message; for a list box's double-click (`list`), with the item
+  // selected at that moment.
+  void Post(Handle window, int16_t message, int16_t id, int16_t code, Handle list = 0);
+  int16_t SelectedRow(Handle list) const;
   void Keep(Handle handle, QWidget* widget);
   void BuildDialog(Handle dialog, const DialogTemplate& tmpl);
   void ConnectControl(Handle control);
@@ -133,7 +139,13 @@ class DesktopBridge : public Bridge {
   std::vector<std::unique_ptr<QWidget>> top_levels_;
   QMainWindow* main_window_ = nullptr;
   QMdiArea* client_area_ = nullptr;
-  std::deque<BridgeMessage> queue_;
+  struct Posted {
+    BridgeMessage message;
+    Handle list = 0;  // a double-click's list box
+    int16_t selected = -1;
+  };
+  std::deque<Posted> queue_;
+  Posted taken_;  // the message BridgePeekMessage handed out last
   int16_t status_ = 0;
   bool closed_ = false;
 };

@@ -114,8 +114,10 @@ QPointer<QTimer> WhenModal(std::function<void(QWidget*)> act) {
   return timer;
 }
 
-// Where the keyboard's keys go now.
+// Where the keyboard's keys go now: an open menu, the focus, else the active
+// window.
 QWidget* KeyTarget() {
+  if (QWidget* popup = QApplication::activePopupWidget()) return popup;  // it grabs the keys
   if (QWidget* focus = QApplication::focusWidget()) return focus;
   return QApplication::activeWindow();
 }
