@@ -256,6 +256,8 @@ Handle DesktopBridge::CreateWindow(std::string_view title, int16_t x, int16_t y,
   if (x != CW_USEDEFAULT) window->move(x, y);
   if (width != CW_USEDEFAULT && width > 0 && height > 0) window->resize(width, height);
   window->show();
+  // Takes the keyboard: without a window manager nothing else would give it.
+  window->activateWindow();
   Keep(h, window.get());
   if (main_window_ == nullptr) {
     main_window_ = window.get();
