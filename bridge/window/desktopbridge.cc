@@ -102,9 +102,6 @@ DesktopBridge::DesktopBridge(std::unique_ptr<QApplication> application, std::ost
       watch_console_(watch_console),
       resources_(std::move(resource_folders)) {
   if (watch_console_ != nullptr) watch_console_(&console_view_);
-  QObject::connect(
-      qApp, &QApplication::focusChanged, signal_guard_.get(),
-      [this](QWidget* old_focus, QWidget* new_focus) { KeepFocusIn(old_focus, new_focus); });
 }
 
 DesktopBridge::~DesktopBridge() {
@@ -114,7 +111,6 @@ DesktopBridge::~DesktopBridge() {
   if (!closed_ && line_unanswered_ && !isatty(STDOUT_FILENO) && BoxOwner() != nullptr) {
     Notify(unanswered_line_);
   }
-  signal_guard_.reset();
   // The windows go before the application that shows them.
   top_levels_.clear();
 }
@@ -157,18 +153,6 @@ void DesktopBridge::HoldMainWindow(bool hold) {
       flags = main_window_->windowFlags();
     }
     window->setFlags(flags);
-  }
-}
-
-void DesktopBridge::KeepFocusIn(QWidget*, QWidget* new_focus) {
-  QWidget* frame = WidgetOf(holding_dialog_);
-  if (holding_dialog_ == 0 || frame == nullptr || new_focus == nullptr) return;
-  if (frame->isAncestorOf(new_focus)) {
-    held_focus_ = new_focus;
-  } else if (main_window_ != nullptr && main_window_->isAncestorOf(new_focus) &&
-             held_focus_ != nullptr) {
-    // A click elsewhere in the main window leaves the dialog's keys working.
-    held_focus_->setFocus(Qt::OtherFocusReason);
   }
 }
 
@@ -421,7 +405,6 @@ void DesktopBridge::SetDialogAvailable(Handle dialog, int16_t available) {
     // and holds the main window until it is withdrawn.
     if (sub_window != nullptr) client_area_->setActiveSubWindow(sub_window);
     QWidget* first = client != nullptr ? FirstFocus(client) : nullptr;
-    held_focus_ = first;
     holding_dialog_ = dialog;
     HoldMainWindow(true);
     if (first != nullptr) first->setFocus(Qt::TabFocusReason);

@@ -12,7 +12,7 @@
 // dialog stays visible: its list boxes still scroll, but it takes no typing
 // or clicks and sends no messages.  A dialog offered again holds the user as
 // a modal one would: until it is withdrawn the main window's menu bar and
-// close button are greyed, and the focus stays in the dialog.
+// close button are greyed.
 //
 // What the program writes to its console is shown in the main window's
 // status line as well.  Should the program end on a console line, with no
@@ -104,7 +104,6 @@ class DesktopBridge : public Bridge {
   void ReturnToMainWindow();
   // Greys (true) or restores the main window's menu bar and close button.
   void HoldMainWindow(bool hold);
-  void KeepFocusIn(QWidget* old_focus, QWidget* new_focus);
   // Queues a message; for a list box's double-click (`list`), with the item
   // selected at that moment.
   void Post(Handle window, int16_t message, int16_t id, int16_t code, Handle list = 0);
@@ -129,10 +128,7 @@ class DesktopBridge : public Bridge {
   std::string unanswered_line_;  // the last console line, with no box after it
   bool line_unanswered_ = false;
   Handle holding_dialog_ = 0;  // the offered dialog that holds the main window
-  QPointer<QWidget> held_focus_;
   bool closable_ = true;
-  // The receiver of the application's signals: it goes with the bridge.
-  std::unique_ptr<QObject> signal_guard_ = std::make_unique<QObject>();
   ResourceScriptTable resources_;
   WindowTable windows_;                     // what each handle names
   std::vector<QPointer<QWidget>> widgets_;  // handle h at index h - 1
