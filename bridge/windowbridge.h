@@ -9,11 +9,19 @@
 #include <string_view>
 
 #include "shell/bridge.h"
+#include "text/console.h"
 
 namespace qm {
 
+// Sets the program's console observer (null: none).  The window counterpart
+// lives in a module of its own, with its own copy of the console; this is
+// how it reaches the program's.
+using ConsoleWatch = void (*)(console::Observer* observer);
+
 // Opens the window counterpart; when the desktop cannot be reached it returns
-// a refused connection after one line on `errors`.
-std::unique_ptr<Bridge> OpenWindowBridge(std::string_view name, int16_t mode, std::ostream& errors);
+// a refused connection after one line on `errors`.  The counterpart shows
+// the console lines through `watch_console`.
+std::unique_ptr<Bridge> OpenWindowBridge(std::string_view name, int16_t mode, std::ostream& errors,
+                                         ConsoleWatch watch_console);
 
 }  // namespace qm

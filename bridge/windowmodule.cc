@@ -8,6 +8,8 @@
 
 #include "bridge/buildtree.h"
 #include "bridge/refusedbridge.h"
+#include "bridge/windowbridge.h"
+#include "text/console.h"
 
 // Set by the build: the module's folder relative to the installed program's.
 #ifndef QM_WINDOW_MODULE_FROM_BIN
@@ -35,7 +37,7 @@ std::vector<std::string> ModuleCandidates() {
   return candidates;
 }
 
-using OpenFunction = Bridge* (*)(const char*, size_t, int16_t);
+using OpenFunction = Bridge* (*)(const char*, size_t, int16_t, ConsoleWatch);
 
 }  // namespace
 
@@ -55,7 +57,7 @@ std::unique_ptr<Bridge> LoadWindowBridge(std::string_view name, int16_t mode,
       failure = path + ": no " + kWindowModuleEntry;
       continue;
     }
-    return std::unique_ptr<Bridge>(open(name.data(), name.size(), mode));
+    return std::unique_ptr<Bridge>(open(name.data(), name.size(), mode, &console::SetObserver));
   }
   return RefuseConnection(errors, "quillmere: cannot load the window counterpart (" + failure +
                                       "); set QLM_SCRIPT to run a script");

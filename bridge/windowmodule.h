@@ -12,13 +12,14 @@
 namespace qm {
 
 // The name of the function the module defines:
-//   Bridge* QmOpenWindowBridge(const char* name, size_t name_size, int16_t mode)
+//   Bridge* QmOpenWindowBridge(const char* name, size_t name_size, int16_t mode,
+//                              ConsoleWatch watch_console)
 inline constexpr const char* kWindowModuleEntry = "QmOpenWindowBridge";
 
 // Loads the module (beside the installed program, else the one of the build
-// tree) and opens the window counterpart; a module that cannot be loaded
+// tree) and opens the window counterpart, which is shown the program's
+// console lines; a module that cannot be loaded
 // gives a refused connection after one line on `errors`.
-std::unique_ptr<Bridge> LoadWindowBridge(std::string_view name, int16_t mode,
-                                         std::ostream& errors);
+std::unique_ptr<Bridge> LoadWindowBridge(std::string_view name, int16_t mode, std::ostream& errors);
 
 }  // namespace qm

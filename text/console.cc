@@ -21,6 +21,8 @@ struct ConsoleState {
   int column = 0;         // of the cursor, 0 at the start of a line
   std::string pending;
   bool failed = false;  // standard output failed: later output goes nowhere
+  console::Observer* observer = nullptr;
+  std::string line;  // what the observer gets at the line's end
 };
 
 // The one console of the program.
@@ -93,12 +95,17 @@ void WriteItem(std::string_view item) {
   }
   Emit(state, item);
   Advance(state, item, width);
+  if (state.observer != nullptr) state.line.append(item);
 }
 
 void EndLine() {
   ConsoleState& state = TheConsole();
   Emit(state, "\r\n");
   state.column = 0;
+  if (state.observer != nullptr) {
+    state.observer->ConsoleLine(state.line);
+    state.line.clear();
+  }
   if (state.terminal) {
     Flush();
     // Follow the terminal when its window is resized.
@@ -110,6 +117,12 @@ void Flush() {
   ConsoleState& state = TheConsole();
   if (state.pending.empty()) return;
   WritePending(state);
+}
+
+void SetObserver(Observer* observer) {
+  ConsoleState& state = TheConsole();
+  state.observer = observer;
+  state.line.clear();
 }
 
 }  // namespace console

@@ -18,6 +18,22 @@ void WriteItem(std::string_view item);
 void EndLine();
 void Flush();
 
+// Someone who shows the console's lines elsewhere as well (the window of
+// quillmere): told of each line as it ends, without its line end and whole
+// even where a terminal breaks it.  What goes to standard output is the same
+// with or without one.
+class Observer {
+ public:
+  virtual void ConsoleLine(std::string_view line) = 0;
+
+ protected:
+  ~Observer() = default;
+};
+
+// The observer from now on; null for none.  It must stay alive until it is
+// replaced.
+void SetObserver(Observer* observer);
+
 }  // namespace qm::console
 
 namespace qm::testing {

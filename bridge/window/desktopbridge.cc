@@ -1,16 +1,24 @@
 #include "bridge/window/desktopbridge.h"
 
+#include <unistd.h>
+
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QStatusBar>
+#include <QWindow>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <system_error>
 
 #include "bridge/filenames.h"
@@ -29,6 +37,8 @@ namespace {
 constexpr int16_t CW_USEDEFAULT = static_cast<int16_t>(0x8000);
 // A list box holds at most as many items as a 16-bit index counts.
 constexpr size_t kListBoxLimit = 32767;
+// The console lines the status line's tip recalls.
+constexpr size_t kRecentLines = 12;
 
 // Its close button asks the program, which decides (the exit question).
 class MainWindow : public QMainWindow {
@@ -52,26 +62,117 @@ class DialogWindow : public DialogClient {
   void closeEvent(QCloseEvent* event) override { event->ignore(); }
 };
 
+// The frame of a dialog in the main window: dragged, it stays inside the
+// client area, so that it cannot be lost out of sight.
+class DialogFrame : public QMdiSubWindow {
+ protected:
+  void mouseMoveEvent(QMouseEvent* event) override {
+    QMdiSubWindow::mouseMoveEvent(event);
+    if ((event->buttons() & Qt::LeftButton) == 0 || parentWidget() == nullptr) return;
+    const QSize room = parentWidget()->size() - size();
+    const QPoint at(qBound(0, x(), qMax(0, room.width())), qBound(0, y(), qMax(0, room.height())));
+    if (at != pos()) move(at);
+  }
+};
+
+// In a list that has the focus, the first item is current as soon as there
+// is one, so that the keys act on it at once.
+void ShowFirstItemCurrent(QListWidget* list) {
+  if (list->count() > 0 && list->currentRow() < 0 && list->window()->focusWidget() == list &&
+      list->selectionMode() != QAbstractItemView::NoSelection) {
+    list->setCurrentRow(0);
+  }
+}
+
+// "cannot find ..." as the first words of a notice.
+std::string AsSentence(std::string line) {
+  constexpr std::string_view kPrefix = "quillmere: ";
+  if (line.compare(0, kPrefix.size(), kPrefix) == 0) line.erase(0, kPrefix.size());
+  while (!line.empty() && line.back() == '\n') line.pop_back();
+  if (!line.empty() && line[0] >= 'a' && line[0] <= 'z') line[0] = static_cast<char>(line[0] - 32);
+  return line;
+}
+
 }  // namespace
 
 DesktopBridge::DesktopBridge(std::unique_ptr<QApplication> application, std::ostream& errors,
-                             std::vector<std::string> resource_folders)
+                             std::vector<std::string> resource_folders, ConsoleWatch watch_console)
     : application_(std::move(application)),
       errors_(errors),
-      resources_(std::move(resource_folders)) {}
+      watch_console_(watch_console),
+      resources_(std::move(resource_folders)) {
+  if (watch_console_ != nullptr) watch_console_(&console_view_);
+}
 
 DesktopBridge::~DesktopBridge() {
+  if (watch_console_ != nullptr) watch_console_(nullptr);
+  // The program ends on a console line without closing: someone who started
+  // it from a desktop would see the window vanish without a word.
+  if (!closed_ && line_unanswered_ && !isatty(STDOUT_FILENO) && BoxOwner() != nullptr) {
+    Notify(unanswered_line_);
+  }
   // The windows go before the application that shows them.
   top_levels_.clear();
 }
 
-void DesktopBridge::Post(Handle window, int16_t message, int16_t id, int16_t code) {
-  BridgeMessage m;
-  m.window = window;
-  m.message = message;
-  m.id = id;
-  m.extra[1] = code;
-  queue_.push_back(std::move(m));
+void DesktopBridge::ShowConsoleLine(std::string_view line) {
+  unanswered_line_ = line;
+  line_unanswered_ = true;
+  if (console_line_ == nullptr) return;
+  const QString shown = ToDisplay(line);
+  console_line_->setText(shown);
+  recent_lines_.push_back(shown);
+  if (recent_lines_.size() > kRecentLines) recent_lines_.pop_front();
+  QStringList tip(recent_lines_.begin(), recent_lines_.end());
+  console_line_->setToolTip(tip.join(u'\n'));
+}
+
+void DesktopBridge::Notify(std::string_view text) {
+  const std::string title =
+      main_window_ != nullptr ? FromDisplay(main_window_->windowTitle()) : "Quillmere";
+  RunMessageBox(BoxOwner(), text, title, MB_TASKMODAL + MB_OK);
+}
+
+void DesktopBridge::ReturnToMainWindow() {
+  // Without a window manager nothing else gives the keyboard back.
+  if (BoxOwner() != nullptr) main_window_->activateWindow();
+}
+
+void DesktopBridge::HoldMainWindow(bool hold) {
+  if (main_window_ == nullptr) return;
+  if (main_window_->menuBar() != nullptr) main_window_->menuBar()->setEnabled(!hold);
+  closable_ = !hold;
+  // Set on the window system's window, which takes it as it is shown.
+  if (QWindow* window = main_window_->windowHandle()) {
+    Qt::WindowFlags flags = window->flags();
+    if (hold) {
+      flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+               Qt::WindowMinMaxButtonsHint;
+      flags &= ~Qt::WindowCloseButtonHint;
+    } else {
+      flags = main_window_->windowFlags();
+    }
+    window->setFlags(flags);
+  }
+}
+
+void DesktopBridge::Post(Handle window, int16_t message, int16_t id, int16_t code, Handle list) {
+  Posted p;
+  p.message.window = window;
+  p.message.message = message;
+  p.message.id = id;
+  p.message.extra[1] = code;
+  if (list != 0) {
+    p.list = list;
+    p.selected = SelectedRow(list);
+  }
+  queue_.push_back(std::move(p));
+}
+
+int16_t DesktopBridge::SelectedRow(Handle list) const {
+  auto* widget = static_cast<QListWidget*>(WidgetOf(list));
+  QModelIndexList chosen = widget->selectionModel()->selectedIndexes();
+  return chosen.isEmpty() ? int16_t{-1} : static_cast<int16_t>(chosen.front().row());
 }
 
 void DesktopBridge::Keep(Handle handle, QWidget* widget) {
@@ -99,11 +200,13 @@ void DesktopBridge::BridgeClose() {
 void DesktopBridge::BridgePeekMessage(BridgeMessage& message) {
   message = BridgeMessage{};
   status_ = 0;
+  taken_ = Posted{};
   if (closed_) return;
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   if (queue_.empty()) return;
-  message = std::move(queue_.front());
+  taken_ = queue_.front();
   queue_.pop_front();
+  message = taken_.message;
 }
 
 void DesktopBridge::BridgeYield() {
@@ -116,7 +219,9 @@ void DesktopBridge::BridgeYield() {
 Handle DesktopBridge::CreateWindow(std::string_view title, int16_t x, int16_t y, int16_t width,
                                    int16_t height) {
   Handle h = windows_.CreateMainWindow(title);
-  auto window = std::make_unique<MainWindow>([this, h] { Post(h, WM_SYSCOMMAND, SC_CLOSE, 0); });
+  auto window = std::make_unique<MainWindow>([this, h] {
+    if (closable_) Post(h, WM_SYSCOMMAND, SC_CLOSE, 0);
+  });
   window->setObjectName(QStringLiteral("window_%1").arg(h));
   window->setWindowTitle(ToDisplay(title));
   // The dialogs live in the client area, placed from its top left corner.
@@ -125,9 +230,18 @@ Handle DesktopBridge::CreateWindow(std::string_view title, int16_t x, int16_t y,
   area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   window->setCentralWidget(area);
+  if (main_window_ == nullptr) {
+    // The console's last line, and the ones before it in its tip.
+    console_line_ = new QLabel(window.get());
+    console_line_->setObjectName(QStringLiteral("console_line"));
+    console_line_->setTextFormat(Qt::PlainText);
+    window->statusBar()->addWidget(console_line_, 1);
+  }
   if (x != CW_USEDEFAULT) window->move(x, y);
   if (width != CW_USEDEFAULT && width > 0 && height > 0) window->resize(width, height);
   window->show();
+  // Takes the keyboard: without a window manager nothing else would give it.
+  window->activateWindow();
   Keep(h, window.get());
   if (main_window_ == nullptr) {
     main_window_ = window.get();
@@ -139,8 +253,15 @@ Handle DesktopBridge::CreateWindow(std::string_view title, int16_t x, int16_t y,
 }
 
 Handle DesktopBridge::OpenResourceScript(std::string_view file_name) {
-  const Handle h = resources_.Open(file_name, errors_);
+  std::ostringstream problem;
+  const Handle h = resources_.Open(file_name, problem);
   status_ = h != 0 ? 0 : 1;
+  if (h == 0) {
+    errors_ << problem.str();
+    errors_.flush();
+    // Without it the window would lack its menu or dialog, unexplained.
+    Notify(AsSentence(problem.str()));
+  }
   return h;
 }
 
@@ -152,6 +273,7 @@ Handle DesktopBridge::LoadMenuFromScript(Handle script, int16_t, std::string_vie
   if (menu == nullptr) {
     errors_ << "quillmere: " << r->file_name << " has no menu " << template_name << '\n';
     errors_.flush();
+    Notify(r->file_name + " has no menu " + std::string(template_name));
     return 0;
   }
   status_ = 0;
@@ -176,6 +298,7 @@ Handle DesktopBridge::CreateDialogFromScript(Handle script, std::string_view tem
   if (dialog == nullptr) {
     errors_ << "quillmere: " << r->file_name << " has no dialog " << template_name << '\n';
     errors_.flush();
+    Notify(r->file_name + " has no dialog " + std::string(template_name));
     return 0;
   }
   Handle h = windows_.CreateDialog(*dialog);
@@ -195,12 +318,15 @@ void DesktopBridge::BuildDialog(Handle dialog, const DialogTemplate& tmpl) {
     Keep(controls[i], CreateControlWidget(tmpl.controls[i], units, client));
     ConnectControl(controls[i]);
   }
-  LinkLabelsToControls(client);
+  ArrangeKeyboard(client);
 
   QWidget* shown = client;
   Qt::WindowFlags title_only = Qt::CustomizeWindowHint | Qt::WindowTitleHint;
   if (client_area_ != nullptr) {
-    QMdiSubWindow* sub = client_area_->addSubWindow(client, Qt::SubWindow | title_only);
+    QMdiSubWindow* sub = new DialogFrame;
+    sub->setWidget(client);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    client_area_->addSubWindow(sub, Qt::SubWindow | title_only);
     sub->setSystemMenu(nullptr);
     sub->adjustSize();
     sub->setFixedSize(sub->size());
@@ -238,15 +364,18 @@ void DesktopBridge::ConnectControl(Handle control) {
                          windows_.Find(control)->text = FromDisplay(text);
                        });
       break;
-    case ControlKind::kListBox:
-      QObject::connect(static_cast<QListWidget*>(widget), &QListWidget::itemDoubleClicked, widget,
-                       [this, reachable] {
-                         const Window* c = reachable();
-                         if (c != nullptr && (c->style & LBS_NOTIFY) != 0) {
-                           Post(c->dialog, WM_COMMAND, c->id, LBN_DBLCLK);
-                         }
-                       });
+    case ControlKind::kListBox: {
+      auto double_click = [this, reachable] {
+        const Window* c = reachable();
+        if (c == nullptr || (c->style & LBS_NOTIFY) == 0) return false;
+        Post(c->dialog, WM_COMMAND, c->id, LBN_DBLCLK, c->handle);
+        return true;
+      };
+      auto* list = static_cast<ListBoxWidget*>(widget);
+      QObject::connect(list, &QListWidget::itemDoubleClicked, widget, double_click);
+      list->choose = double_click;
       break;
+    }
     case ControlKind::kButton:
       QObject::connect(static_cast<QAbstractButton*>(widget), &QAbstractButton::clicked, widget,
                        [this, reachable] {
@@ -264,23 +393,29 @@ void DesktopBridge::SetDialogAvailable(Handle dialog, int16_t available) {
   status_ = 1;
   if (d == nullptr || d->kind != Window::Kind::kDialog) return;
   d->available = available != 0;
-  QWidget* first = nullptr;
   for (Handle c : d->controls) {
     const Window* w = windows_.Find(c);
-    QWidget* widget = WidgetOf(c);
-    SetControlAvailable(widget, w->control, w->style, d->available);
-    if (first == nullptr && (widget->focusPolicy() & Qt::TabFocus) != 0 && widget->isEnabled() &&
-        !widget->isHidden()) {
-      first = widget;
-    }
+    SetControlAvailable(WidgetOf(c), w->control, w->style, d->available);
   }
   QWidget* frame = WidgetOf(dialog);
+  auto* sub_window = qobject_cast<QMdiSubWindow*>(frame);
+  auto* client = dynamic_cast<DialogClient*>(sub_window != nullptr ? sub_window->widget() : frame);
   if (d->available) {
-    // Offered: the dialog comes forward with the focus on its first control.
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(frame)) client_area_->setActiveSubWindow(sub);
-    if (first != nullptr) first->setFocus();
-  } else if (frame->isAncestorOf(QApplication::focusWidget()) && main_window_ != nullptr) {
-    main_window_->setFocus();
+    // Offered: the dialog comes forward with the focus on its first control
+    // and holds the main window until it is withdrawn.
+    if (sub_window != nullptr) client_area_->setActiveSubWindow(sub_window);
+    QWidget* first = client != nullptr ? FirstFocus(client) : nullptr;
+    holding_dialog_ = dialog;
+    HoldMainWindow(true);
+    if (first != nullptr) first->setFocus(Qt::TabFocusReason);
+  } else {
+    if (holding_dialog_ == dialog) {
+      holding_dialog_ = 0;
+      HoldMainWindow(false);
+    }
+    if (frame->isAncestorOf(QApplication::focusWidget()) && main_window_ != nullptr) {
+      main_window_->setFocus();
+    }
   }
   status_ = 0;
 }
@@ -378,7 +513,9 @@ int16_t DesktopBridge::ListBoxAddString(Handle list, std::string_view text) {
   status_ = 1;
   if (w == nullptr || w->items.size() >= kListBoxLimit) return -1;
   int16_t index = AddItem(*w, text);
-  static_cast<QListWidget*>(WidgetOf(list))->insertItem(index, ToDisplay(text));
+  auto* widget = static_cast<QListWidget*>(WidgetOf(list));
+  widget->insertItem(index, ToDisplay(text));
+  ShowFirstItemCurrent(widget);
   status_ = 0;
   return index;
 }
@@ -415,6 +552,7 @@ void DesktopBridge::ListBoxDir(Handle list, std::string_view pattern, int16_t at
     if (w->items.size() >= kListBoxLimit) break;
     widget->insertItem(AddItem(*w, name), ToDisplay(name));
   }
+  ShowFirstItemCurrent(widget);
 }
 
 ListBoxInfoValues DesktopBridge::ListBoxInfo(Handle list) {
@@ -422,10 +560,10 @@ ListBoxInfoValues DesktopBridge::ListBoxInfo(Handle list) {
   Window* w = ListBox(list);
   status_ = 1;
   if (w == nullptr) return info;
-  // The user's selection is the control's.
-  QModelIndexList chosen =
-      static_cast<QListWidget*>(WidgetOf(list))->selectionModel()->selectedIndexes();
-  w->selected = chosen.isEmpty() ? int16_t{-1} : static_cast<int16_t>(chosen.front().row());
+  // The user's selection is the control's; while the program answers a
+  // double-click, the item double-clicked, though the keys typed after it
+  // may have moved on.
+  w->selected = taken_.list == list ? taken_.selected : SelectedRow(list);
   info.values = {w->handle,   w->id, w->dialog, 0, 0, 0, static_cast<int16_t>(w->items.size()),
                  w->selected, 0};
   status_ = 0;
@@ -434,7 +572,9 @@ ListBoxInfoValues DesktopBridge::ListBoxInfo(Handle list) {
 
 int16_t DesktopBridge::MessageBox(Handle, std::string_view text, std::string_view caption,
                                   int16_t style) {
+  line_unanswered_ = false;
   int16_t result = RunMessageBox(BoxOwner(), text, caption, style);
+  ReturnToMainWindow();
   status_ = result != 0 ? 0 : 1;
   return result;
 }
@@ -442,7 +582,9 @@ int16_t DesktopBridge::MessageBox(Handle, std::string_view text, std::string_vie
 void DesktopBridge::GetOpenFileName(OpenFileNameRequest& request) {
   request.file_offset = request.extension_offset = request.last_out = 0;
   status_ = 1;
+  line_unanswered_ = false;
   QString chosen = RunOpenFileDialog(BoxOwner(), request);
+  ReturnToMainWindow();
   if (chosen.isEmpty()) return;
   QFileInfo info(chosen);
   std::string folder = QFile::encodeName(info.absolutePath()).toStdString();

@@ -10,7 +10,16 @@
 // the texts, selections and items of the controls follow the same rules, so
 // a run on the desktop and a run from a script behave alike.  A withdrawn
 // dialog stays visible: its list boxes still scroll, but it takes no typing
-// or clicks and sends no messages.
+// or clicks and sends no messages.  A dialog offered again holds the user as
+// a modal one would: until it is withdrawn the main window's menu bar and
+// close button are greyed.
+//
+// What the program writes to its console is shown in the main window's
+// status line as well.  Should the program end on a console line, with no
+// box after it, while standard output is not a terminal (started from a
+// desktop menu, say), that line is shown in a notice before the windows go.
+// A resource script that cannot be found or read is reported in a notice
+// too.
 #pragma once
 
 #include <QApplication>
@@ -22,9 +31,12 @@
 #include <vector>
 
 #include "bridge/resourcefiles.h"
+#include "bridge/windowbridge.h"
 #include "bridge/windowtable.h"
 #include "shell/bridge.h"
+#include "text/console.h"
 
+class QLabel;
 class QMainWindow;
 class QMdiArea;
 
@@ -35,9 +47,11 @@ class DesktopBridge : public Bridge {
   // Works in the running application: `application` when given (the
   // program's own, which the bridge then owns), otherwise the one that runs
   // already (a test's).  Resource scripts are looked for in
-  // `resource_folders`; problems with them are written to `errors`.
+  // `resource_folders`; problems with them are written to `errors`.  When
+  // `watch_console` is given, the bridge hands it its console observer for
+  // its lifetime (and null at its end).
   DesktopBridge(std::unique_ptr<QApplication> application, std::ostream& errors,
-                std::vector<std::string> resource_folders);
+                std::vector<std::string> resource_folders, ConsoleWatch watch_console = nullptr);
   ~DesktopBridge() override;
 
   int16_t BridgeStatus() override { return status_; }
@@ -73,7 +87,27 @@ class DesktopBridge : public Bridge {
   QWidget* WidgetOf(Handle handle) const;
 
  private:
-  void Post(Handle window, int16_t message, int16_t id, int16_t code);
+  class ConsoleView : public console::Observer {
+   public:
+    explicit ConsoleView(DesktopBridge& bridge) : bridge_(bridge) {}
+    void ConsoleLine(std::string_view line) override { bridge_.ShowConsoleLine(line); }
+
+   private:
+    DesktopBridge& bridge_;
+  };
+
+  void ShowConsoleLine(std::string_view line);
+  // A notice with one OK button, titled as the main window.
+  void Notify(std::string_view text);
+  // After a box or the file dialog: the main window is active again, with
+  // the focus where it was.
+  void ReturnToMainWindow();
+  // Greys (true) or restores the main window's menu bar and close button.
+  void HoldMainWindow(bool hold);
+  // Queues a message; for a list box's double-click (`list`), with the item
+  // selected at that moment.
+  void Post(Handle window, int16_t message, int16_t id, int16_t code, Handle list = 0);
+  int16_t SelectedRow(Handle list) const;
   void Keep(Handle handle, QWidget* widget);
   void BuildDialog(Handle dialog, const DialogTemplate& tmpl);
   void ConnectControl(Handle control);
@@ -87,13 +121,27 @@ class DesktopBridge : public Bridge {
 
   std::unique_ptr<QApplication> application_;  // first: it goes last
   std::ostream& errors_;
+  ConsoleWatch watch_console_;
+  ConsoleView console_view_{*this};
+  QLabel* console_line_ = nullptr;  // in the main window's status line
+  std::deque<QString> recent_lines_;
+  std::string unanswered_line_;  // the last console line, with no box after it
+  bool line_unanswered_ = false;
+  Handle holding_dialog_ = 0;  // the offered dialog that holds the main window
+  bool closable_ = true;
   ResourceScriptTable resources_;
   WindowTable windows_;                     // what each handle names
   std::vector<QPointer<QWidget>> widgets_;  // handle h at index h - 1
   std::vector<std::unique_ptr<QWidget>> top_levels_;
   QMainWindow* main_window_ = nullptr;
   QMdiArea* client_area_ = nullptr;
-  std::deque<BridgeMessage> queue_;
+  struct Posted {
+    BridgeMessage message;
+    Handle list = 0;  // a double-click's list box
+    int16_t selected = -1;
+  };
+  std::deque<Posted> queue_;
+  Posted taken_;  // the message BridgePeekMessage handed out last
   int16_t status_ = 0;
   bool closed_ = false;
 };

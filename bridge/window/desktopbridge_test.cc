@@ -3,8 +3,10 @@
 
 #include "bridge/window/desktopbridge.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,16 +14,21 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTimer>
+#include <QTreeView>
+#include <QWindow>
 #include <QtTest>
 #include <filesystem>
 #include <fstream>
@@ -29,6 +36,8 @@
 #include <sstream>
 
 #include "bridge/window/dialogwidgets.h"
+#include "text/console.h"
+#include "text/linefiles.h"
 
 namespace fs = std::filesystem;
 
@@ -86,8 +95,9 @@ void Write(const fs::path& path, const std::string& bytes) {
 
 // Acts on the next modal window (a message box, a file dialog) once it is
 // up, as the user would.  Should `act` fail before it answers, the window is
-// closed so that the test goes on.
-void WhenModal(std::function<void(QWidget*)> act) {
+// closed so that the test goes on.  Deleting the timer it returns gives up
+// waiting.
+QPointer<QTimer> WhenModal(std::function<void(QWidget*)> act) {
   auto* timer = new QTimer;
   timer->setInterval(5);
   QObject::connect(timer, &QTimer::timeout, [timer, act] {
@@ -101,7 +111,47 @@ void WhenModal(std::function<void(QWidget*)> act) {
     }
   });
   timer->start();
+  return timer;
 }
+
+// Where the keyboard's keys go now: an open menu, the focus, else the active
+// window.
+QWidget* KeyTarget() {
+  if (QWidget* popup = QApplication::activePopupWidget()) return popup;  // it grabs the keys
+  if (QWidget* focus = QApplication::focusWidget()) return focus;
+  return QApplication::activeWindow();
+}
+
+// The identifier of the dialog control that has the focus; 0 for none.
+int FocusedControl() {
+  QWidget* focus = QApplication::focusWidget();
+  if (focus == nullptr || !focus->objectName().startsWith(QStringLiteral("control_"))) return 0;
+  return focus->objectName().mid(8).toInt();
+}
+
+// Standard output into a file while it lives: not a terminal, whoever runs
+// the test.
+class OutputToFile {
+ public:
+  OutputToFile() {
+    FlushConsole();
+    path_ = fs::temp_directory_path() / ("qm-window-out-" + std::to_string(getpid()));
+    const int fd = open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    saved_ = dup(STDOUT_FILENO);
+    dup2(fd, STDOUT_FILENO);
+    close(fd);
+  }
+  ~OutputToFile() {
+    FlushConsole();
+    dup2(saved_, STDOUT_FILENO);
+    close(saved_);
+    fs::remove(path_);
+  }
+
+ private:
+  fs::path path_;
+  int saved_ = -1;
+};
 
 QStringList ButtonTexts(QMessageBox* box) {
   QStringList texts;
@@ -136,6 +186,25 @@ class DesktopBridgeTest : public QObject {
         Bridge().LoadMenuFromScript(Bridge().OpenResourceScript("test.rc"), 0, "Test"));
     dialog_ = Bridge().CreateDialogFromScript(Bridge().OpenResourceScript("test.rc"), "KINDS");
     QVERIFY(QTest::qWaitForWindowExposed(MainWindow()));
+  }
+
+  // quillmere's own main window, menu and work dialog, the dialog withdrawn
+  // as at start-up.
+  void StartUpWorkDialog() {
+    main_ = Bridge().CreateWindow("Quillmere", 0, 0, 639, 479);
+    Bridge().SetMenu(
+        Bridge().LoadMenuFromScript(Bridge().OpenResourceScript("QMMENU.RC"), 0, "MainMenu"));
+    dialog_ = Bridge().CreateDialogFromScript(Bridge().OpenResourceScript("qmmndlg.rc"), "MAINDLG");
+    Bridge().SetDialogAvailable(dialog_, 0);
+    MainWindow()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(MainWindow()));
+  }
+
+  // The merge selection's opening: offered, then the file list filled.
+  void OfferWorkDialog() {
+    Bridge().SetDialogAvailable(dialog_, 1);
+    Bridge().ListBoxResetContent(Item(103));
+    for (const char* name : {"A.CNT", "B.CNT", "C.CNT"}) Bridge().ListBoxAddString(Item(103), name);
   }
 
   BridgeMessage Peek() {
@@ -553,6 +622,13 @@ class DesktopBridgeTest : public QObject {
     request.title = "Get ASCII Test File to Count";
     QString title, opened_in, selected_filter;
     QStringList filters, shown_filters, listed;
+    QStringList cut_cells;  // cells of the detail view too narrow for their text
+    // A font as wide as a desktop's, where the toolkit's own sizes cut the
+    // columns.
+    const QFont old_font = QApplication::font();
+    QFont wide = old_font;
+    wide.setPointSize(12);
+    QApplication::setFont(wide);
     WhenModal([&](QWidget* modal) {
       auto* dialog = qobject_cast<QFileDialog*>(modal);
       QVERIFY(dialog != nullptr);
@@ -570,22 +646,36 @@ class DesktopBridgeTest : public QObject {
       for (int i = 0; i < model->rowCount(root); ++i) {
         listed << model->index(i, 0, root).data().toString();
       }
+      // Name, size, type and date can be read whole.
+      auto* details = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+      QFontMetrics metrics(details->font());
+      for (int i = 0; i < model->rowCount(root); ++i) {
+        for (int column = 0; column < 4; ++column) {
+          QString text = model->index(i, column, root).data().toString();
+          int needed = metrics.horizontalAdvance(text) + (column == 0 ? 24 : 0);  // the icon
+          if (details->header()->sectionSize(column) < needed) cut_cells << text;
+        }
+      }
       // The user types the name and opens it.
       dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
           ->setText(QStringLiteral("B.TXT"));
       QMetaObject::invokeMethod(dialog, "accept");
     });
     Bridge().GetOpenFileName(request);
+    QApplication::setFont(old_font);
     QCOMPARE(Bridge().BridgeStatus(), int16_t{0});
     QCOMPARE(title, QStringLiteral("Get ASCII Test File to Count"));
     QCOMPARE(opened_in, QString::fromStdString(dir_.string()));
-    // The descriptions are shown, the custom filter first and chosen (filter
-    // index 0); the patterns match without regard to case.
-    QCOMPARE(shown_filters, QStringList({"CFilter 1 $.TXT $.BAK", "Filter 1 $.TXT $.BAK",
-                                         "Filter 2 $.C $.DOC $.BAK"}));
-    QCOMPARE(selected_filter, QStringLiteral("CFilter 1 $.TXT $.BAK"));
-    QCOMPARE(filters.size(), 3);
-    QVERIFY(filters[2].endsWith(QStringLiteral("(*.[cC] *.[dD][oO][cC] *.[bB][aA][kK])")));
+    // The descriptions with their patterns, the custom filter first and
+    // chosen (filter index 0), then every file; the patterns match without
+    // regard to case.
+    const QStringList expected_filters = {
+        "CFilter 1 $.TXT $.BAK (*.TXT *.BAK)", "Filter 1 $.TXT $.BAK (*.TXT *.BAK)",
+        "Filter 2 $.C $.DOC $.BAK (*.C *.DOC *.BAK)", "All files (*)"};
+    QCOMPARE(shown_filters, expected_filters);
+    QCOMPARE(filters, expected_filters);
+    QCOMPARE(selected_filter, expected_filters[0]);
+    QCOMPARE(cut_cells, QStringList());
     listed.sort();
     QCOMPARE(listed, QStringList({"B.TXT", "a.txt", "c.Txt", "e.bak"}));
     // The bare name, and its directory becomes the current directory.
@@ -604,6 +694,268 @@ class DesktopBridgeTest : public QObject {
     QVERIFY(Bridge().BridgeStatus() != 0);
     QCOMPARE(request.file, std::string(32, ' '));
     QCOMPARE(fs::current_path(), dir_);
+  }
+
+  void offeredWorkDialogStartsOnTheFileListAndTabsInTheOrderSeen() {
+    StartUpWorkDialog();
+    OfferWorkDialog();
+    QCOMPARE(FocusedControl(), 103);
+    QCOMPARE(Control<QListWidget>(103)->currentRow(), 0);
+    // Row by row, left to right, and round again.
+    Control<QLineEdit>(101)->setFocus();
+    QList<int> order = {FocusedControl()};
+    for (int i = 0; i < 7; ++i) {
+      QTest::keyClick(KeyTarget(), Qt::Key_Tab);
+      order << FocusedControl();
+    }
+    QCOMPARE(order, QList<int>({101, 108, 103, 109, 111, 107, 110, 101}));
+    QTest::keyClick(KeyTarget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(FocusedControl(), 110);
+  }
+
+  void mnemonicsOfTheWorkDialog_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("focused");  // the control that gets the focus
+    QTest::addColumn<int>("command");  // the button that is pressed
+    QTest::newRow("Alt+P pattern") << int{Qt::Key_P} << 101 << 0;
+    QTest::newRow("Alt+I files") << int{Qt::Key_I} << 103 << 0;
+    QTest::newRow("Alt+O output") << int{Qt::Key_O} << 108 << 0;
+    QTest::newRow("Alt+S selected") << int{Qt::Key_S} << 109 << 0;
+    QTest::newRow("Alt+M merge") << int{Qt::Key_M} << 0 << 107;
+    QTest::newRow("Alt+C close") << int{Qt::Key_C} << 0 << 110;
+    QTest::newRow("Alt+L list files") << int{Qt::Key_L} << 0 << 111;
+  }
+
+  void mnemonicsOfTheWorkDialog() {
+    QFETCH(int, key);
+    QFETCH(int, focused);
+    QFETCH(int, command);
+    StartUpWorkDialog();
+    OfferWorkDialog();
+    // From every control, and after a click on the main window outside the
+    // dialog.
+    const QList<int> starts = {101, 103, 107, 108, 109, 110, 111, 0};
+    for (int start : starts) {
+      if (start != 0) {
+        Bridge().WidgetOf(Item(static_cast<int16_t>(start)))->setFocus();
+      } else {
+        QWidget* area = MainWindow()->centralWidget();
+        auto* viewport = area->findChild<QWidget*>(QStringLiteral("qt_scrollarea_viewport"));
+        QWidget* target = viewport != nullptr ? viewport : area;
+        QTest::mouseClick(target, Qt::LeftButton, {},
+                          QPoint(target->width() - 5, target->height() - 5));
+      }
+      QTest::keyClick(KeyTarget(), static_cast<Qt::Key>(key), Qt::AltModifier);
+      if (focused != 0) QCOMPARE(FocusedControl(), focused);
+      if (command != 0) {
+        ExpectMessage(dialog_, WM_COMMAND, static_cast<int16_t>(command), 0);
+      }
+      ExpectNoMessage();
+    }
+  }
+
+  void escapeInTheWorkDialogIsClose() {
+    StartUpWorkDialog();
+    OfferWorkDialog();
+    for (int start : {101, 103, 108, 109, 107}) {
+      Bridge().WidgetOf(Item(static_cast<int16_t>(start)))->setFocus();
+      QTest::keyClick(KeyTarget(), Qt::Key_Escape);
+      ExpectMessage(dialog_, WM_COMMAND, 110, 0);
+    }
+    // Withdrawn, it says nothing.
+    Bridge().SetDialogAvailable(dialog_, 0);
+    QTest::keyClick(Control<QListWidget>(103), Qt::Key_Escape);
+    ExpectNoMessage();
+  }
+
+  void keysOnAListItemActAsItsDoubleClick_data() {
+    QTest::addColumn<int>("list");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Return, files") << 103 << int{Qt::Key_Return} << int{Qt::NoModifier};
+    QTest::newRow("Enter, files") << 103 << int{Qt::Key_Enter} << int{Qt::KeypadModifier};
+    QTest::newRow("Space, files") << 103 << int{Qt::Key_Space} << int{Qt::NoModifier};
+    QTest::newRow("Return, selected") << 109 << int{Qt::Key_Return} << int{Qt::NoModifier};
+    QTest::newRow("Space, selected") << 109 << int{Qt::Key_Space} << int{Qt::NoModifier};
+  }
+
+  void keysOnAListItemActAsItsDoubleClick() {
+    QFETCH(int, list);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    StartUpWorkDialog();
+    OfferWorkDialog();
+    const auto id = static_cast<int16_t>(list);
+    for (const char* name : {"A.CNT", "B.CNT"}) Bridge().ListBoxAddString(Item(109), name);
+    auto* widget = Control<QListWidget>(id);
+    widget->setFocus();
+    // The first item, then the next one after Down.
+    for (int16_t row : {int16_t{0}, int16_t{1}}) {
+      if (row == 0 && widget->currentRow() < 0) widget->setCurrentRow(0);
+      if (row == 1) QTest::keyClick(KeyTarget(), Qt::Key_Down);
+      QTest::keyClick(KeyTarget(), static_cast<Qt::Key>(key),
+                      static_cast<Qt::KeyboardModifiers>(modifiers));
+      ExpectMessage(dialog_, WM_COMMAND, id, LBN_DBLCLK);
+      QCOMPARE(Bridge().ListBoxInfo(Item(id)).selected(), row);
+    }
+    ExpectNoMessage();
+    // A withdrawn dialog's list takes the keys as any list, and says nothing.
+    Bridge().SetDialogAvailable(dialog_, 0);
+    QTest::keyClick(widget, static_cast<Qt::Key>(key),
+                    static_cast<Qt::KeyboardModifiers>(modifiers));
+    ExpectNoMessage();
+  }
+
+  void offeredDialogGreysTheMenuBarAndTheCloseButton() {
+    StartUpWorkDialog();
+    QWindow* window = MainWindow()->windowHandle();
+    for (bool offered : {true, false, true, false}) {
+      Bridge().SetDialogAvailable(dialog_, offered ? 1 : 0);
+      QCOMPARE(MainWindow()->menuBar()->isEnabled(), !offered);
+      QCOMPARE((window->flags() & Qt::WindowCloseButtonHint) != 0, !offered);
+      MainWindow()->close();
+      QVERIFY(MainWindow()->isVisible());
+      if (!offered) ExpectMessage(main_, WM_SYSCOMMAND, SC_CLOSE, 0);
+      ExpectNoMessage();
+    }
+    // Alt+F opens the File menu only while no dialog is offered.
+    Bridge().SetDialogAvailable(dialog_, 1);
+    QTest::keyClick(KeyTarget(), Qt::Key_F, Qt::AltModifier);
+    QTest::qWait(50);
+    QVERIFY(QApplication::activePopupWidget() == nullptr);
+    Bridge().SetDialogAvailable(dialog_, 0);
+    QTest::keyClick(KeyTarget(), Qt::Key_F, Qt::AltModifier);
+    QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+    QApplication::activePopupWidget()->close();
+  }
+
+  void workDialogStaysInsideTheMainWindow() {
+    StartUpWorkDialog();
+    auto* frame = qobject_cast<QMdiSubWindow*>(Bridge().WidgetOf(dialog_));
+    QVERIFY(frame != nullptr);
+    const QPoint start = frame->pos();
+    QWidget* area = frame->parentWidget();
+    // Dragged by its title far beyond the window's right and bottom edges.
+    const QPoint title(frame->width() / 2, frame->widget()->geometry().top() / 2);
+    auto send = [frame](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+      QMouseEvent event(type, at, frame->mapToGlobal(at), Qt::LeftButton, buttons, {});
+      QApplication::sendEvent(frame, &event);
+    };
+    send(QEvent::MouseMove, title, Qt::NoButton);  // the pointer comes over the title
+    send(QEvent::MouseButtonPress, title, Qt::LeftButton);
+    for (int step = 1; step <= 4; ++step) {
+      send(QEvent::MouseMove, title + QPoint(500, 500) * step, Qt::LeftButton);
+    }
+    send(QEvent::MouseButtonRelease, title + QPoint(2000, 2000), Qt::NoButton);
+    QVERIFY(frame->pos() != start);
+    QVERIFY(area->rect().contains(frame->geometry()));
+    const QPoint kept = frame->pos();
+    // The main window resized, it stays where it was.
+    MainWindow()->resize(700, 520);
+    QTest::qWait(20);
+    QCOMPARE(frame->pos(), kept);
+  }
+
+  void messageBoxIsAsWideAsItsCaption() {
+    StartUp();
+    const QString caption = QStringLiteral("The Output File Observer");
+    int width = 0, needed = 0;
+    WhenModal([&](QWidget* modal) {
+      QFont bold = modal->font();
+      bold.setBold(true);
+      needed = QFontMetrics(bold).horizontalAdvance(caption);
+      width = modal->width();
+      qobject_cast<QMessageBox*>(modal)->button(QMessageBox::Ok)->click();
+    });
+    Bridge().MessageBox(0, "C.CNT", caption.toStdString(), kBoxOk);
+    QVERIFY2(width > needed, qPrintable(QStringLiteral("%1 for %2").arg(width).arg(needed)));
+  }
+
+  void consoleLinesShowInTheStatusLine() {
+    bridge_ = std::make_unique<DesktopBridge>(
+        nullptr, errors_, std::vector<std::string>{".", QM_TEST_RESOURCES}, console::SetObserver);
+    StartUp();
+    auto* line = MainWindow()->findChild<QLabel*>(QStringLiteral("console_line"));
+    QVERIFY(line != nullptr);
+    QVERIFY(MainWindow()->statusBar()->isAncestorOf(line));
+    OutputToFile output;
+    PrintText(Console, "Total number of words=");
+    PrintNumber(Console, int16_t{68});
+    EndPrintLine(Console);
+    QCOMPARE(line->text(), QStringLiteral("Total number of words= 68 "));
+    PrintText(Console, "\x90T\x90.CNT");  // code page 437
+    EndPrintLine(Console);
+    QCOMPARE(line->text(), QStringLiteral("ÉTÉ.CNT"));
+    QCOMPARE(line->toolTip(), QStringLiteral("Total number of words= 68 \nÉTÉ.CNT"));
+    Bridge().BridgeClose();
+  }
+
+  // How the program ends, and whether its last console line is shown in a
+  // notice before the windows go.
+  void lastConsoleLineIsShownWhenTheProgramEndsOnIt_data() {
+    QTest::addColumn<bool>("box_after");  // a box follows the line
+    QTest::addColumn<bool>("closed");     // the program closes the connection
+    QTest::addColumn<bool>("notice");
+    QTest::newRow("ends on the line") << false << false << true;
+    QTest::newRow("a box after it") << true << false << false;
+    QTest::newRow("closed") << false << true << false;
+  }
+
+  void lastConsoleLineIsShownWhenTheProgramEndsOnIt() {
+    QFETCH(bool, box_after);
+    QFETCH(bool, closed);
+    QFETCH(bool, notice);
+    bridge_ = std::make_unique<DesktopBridge>(
+        nullptr, errors_, std::vector<std::string>{".", QM_TEST_RESOURCES}, console::SetObserver);
+    StartUp();
+    QPointer<QMainWindow> window = MainWindow();
+    OutputToFile output;
+    PrintText(Console, "No Words Found");
+    EndPrintLine(Console);
+    if (box_after) {
+      WhenModal(
+          [](QWidget* modal) { qobject_cast<QMessageBox*>(modal)->buttons().front()->click(); });
+      Bridge().MessageBox(0, "Error= 53 Occurred at Line  0", "Error Box", kBoxYesNo);
+    }
+    QString shown;
+    bool main_window_up = false;
+    QPointer<QTimer> waiting = WhenModal([&](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      shown = box->windowTitle() + ": " + box->text() + " " + ButtonTexts(box).join(u',');
+      main_window_up = window != nullptr && window->isVisible();
+      box->buttons().front()->click();
+    });
+    if (closed) Bridge().BridgeClose();
+    bridge_.reset();
+    QTest::qWait(50);
+    delete waiting.data();
+    QCOMPARE(shown, notice ? QStringLiteral("Quillmere: No Words Found OK") : QString());
+    QCOMPARE(main_window_up, notice);
+  }
+
+  void unreadableResourceScriptIsShownInANotice_data() {
+    QTest::addColumn<QByteArray>("script");  // empty: none
+    QTest::addColumn<QString>("text");
+    QTest::newRow("missing") << QByteArray() << "Cannot find the resource script BAD.RC";
+    QTest::newRow("malformed") << QByteArray("Test MENU\nBEGIN\n  POPUP\nEND\n")
+                               << "BAD.RC:4: expected";
+  }
+
+  void unreadableResourceScriptIsShownInANotice() {
+    QFETCH(QByteArray, script);
+    QFETCH(QString, text);
+    if (!script.isEmpty()) Write(dir_ / "BAD.RC", script.toStdString());
+    main_ = Bridge().CreateWindow("Quillmere", 0, 0, 639, 479);
+    QString shown;
+    WhenModal([&](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      shown = box->windowTitle() + ": " + box->text();
+      box->button(QMessageBox::Ok)->click();
+    });
+    QCOMPARE(Bridge().OpenResourceScript("BAD.RC"), Handle{0});
+    QVERIFY2(shown.startsWith(QStringLiteral("Quillmere: ") + text), qPrintable(shown));
+    // And the line on standard error, as before.
+    QVERIFY(QString::fromStdString(errors_.str()).startsWith(QStringLiteral("quillmere: ")));
   }
 
   void yieldSleepsUntilSomethingHappens() {

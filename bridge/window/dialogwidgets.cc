@@ -10,6 +10,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
+#include <limits>
+#include <vector>
 
 #include "bridge/window/bytetext.h"
 
@@ -40,7 +43,11 @@ constexpr uint32_t BS_3STATE = 0x5;
 constexpr uint32_t BS_AUTO3STATE = 0x6;
 constexpr uint32_t BS_AUTORADIOBUTTON = 0x9;
 
+// The button Escape presses.
+constexpr int16_t IDCANCEL = 2;
+
 const char* const kStyleProperty = "qm_style";
+const char* const kIdProperty = "qm_id";
 
 uint32_t StyleOf(const QWidget* widget) {
   return widget->property(kStyleProperty).toUInt();
@@ -115,7 +122,7 @@ QWidget* CreateButton(const DialogControl& control, QWidget* parent) {
 }
 
 QWidget* CreateListBox(const DialogControl& control, QWidget* parent) {
-  auto* list = new QListWidget(parent);
+  auto* list = new ListBoxWidget(parent);
   list->setUniformItemSizes(true);
   list->setSelectionMode(QAbstractItemView::SingleSelection);
   list->setVerticalScrollBarPolicy((control.style & WS_VSCROLL) != 0 ? Qt::ScrollBarAsNeeded
@@ -138,6 +145,67 @@ QWidget* CreateEdit(const DialogControl& control, QWidget* parent) {
   edit->setText(ToDisplay(control.text));
   edit->setCursorPosition(0);
   return edit;
+}
+
+// The controls of `client` that Tab reaches, in the order they are seen:
+// by their top edge, then their left edge.
+std::vector<QWidget*> TabChain(DialogClient* client) {
+  std::vector<QWidget*> chain;
+  for (QObject* child : client->children()) {
+    auto* w = qobject_cast<QWidget*>(child);
+    if (w != nullptr && TakesFocus(w) && (w->focusPolicy() & Qt::TabFocus) != 0 && !w->isHidden()) {
+      chain.push_back(w);
+    }
+  }
+  std::stable_sort(chain.begin(), chain.end(), [](const QWidget* a, const QWidget* b) {
+    const QRect ga = a->geometry(), gb = b->geometry();
+    return ga.top() != gb.top() ? ga.top() < gb.top() : ga.left() < gb.left();
+  });
+  return chain;
+}
+
+// The control a static text labels: the nearest one that takes the focus
+// below it (overlapping it across) or to its right (overlapping it down);
+// otherwise the next one in the template.
+QWidget* LabelledControl(const QObjectList& children, qsizetype label_index) {
+  const QRect label = qobject_cast<QWidget*>(children[label_index])->geometry();
+  QWidget* nearest = nullptr;
+  int best = std::numeric_limits<int>::max();
+  for (QObject* child : children) {
+    auto* w = qobject_cast<QWidget*>(child);
+    if (w == nullptr || !TakesFocus(w)) continue;
+    const QRect g = w->geometry();
+    const bool across = g.left() < label.right() && g.right() > label.left();
+    const bool down = g.top() < label.bottom() && g.bottom() > label.top();
+    int distance = std::numeric_limits<int>::max();
+    if (across && g.top() >= label.center().y()) distance = g.top() - label.bottom();
+    if (down && g.left() >= label.center().x()) distance = g.left() - label.right();
+    if (distance < best) {
+      best = distance;
+      nearest = w;
+    }
+  }
+  if (nearest != nullptr) return nearest;
+  for (qsizetype j = label_index + 1; j < children.size(); ++j) {
+    auto* next = qobject_cast<QWidget*>(children[j]);
+    if (next != nullptr && TakesFocus(next)) return next;
+  }
+  return nullptr;
+}
+
+QAbstractButton* CancelButton(DialogClient* client) {
+  QAbstractButton* labelled = nullptr;
+  for (QObject* child : client->children()) {
+    auto* button = qobject_cast<QPushButton*>(child);
+    if (button == nullptr) continue;
+    if (button->property(kIdProperty).toInt() == IDCANCEL) return button;
+    const QString text = WithoutMnemonics(button->text()).trimmed();
+    if (labelled == nullptr && (text.compare(u"Cancel", Qt::CaseInsensitive) == 0 ||
+                                text.compare(u"Close", Qt::CaseInsensitive) == 0)) {
+      labelled = button;
+    }
+  }
+  return labelled;
 }
 
 }  // namespace
@@ -166,13 +234,46 @@ QRect ToPixels(const DialogBaseUnits& units, int x, int y, int width, int height
 }
 
 void DialogClient::keyPressEvent(QKeyEvent* event) {
-  bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-  if (enter && event->modifiers() == Qt::NoModifier && default_button_ != nullptr &&
-      default_button_->isEnabled()) {
-    default_button_->animateClick();
+  const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  QAbstractButton* pressed = nullptr;
+  if (plain && enter) pressed = default_button_;
+  if (plain && event->key() == Qt::Key_Escape) pressed = cancel_button_;
+  if (pressed != nullptr && pressed->isEnabled()) {
+    pressed->animateClick();
     return;
   }
   QWidget::keyPressEvent(event);
+}
+
+bool DialogClient::focusNextPrevChild(bool next) {
+  std::vector<QWidget*> chain = TabChain(this);
+  std::erase_if(chain, [](const QWidget* w) { return !w->isEnabled() || !w->isVisible(); });
+  if (chain.empty()) return QWidget::focusNextPrevChild(next);
+  const auto at = std::find(chain.begin(), chain.end(), focusWidget());
+  const size_t n = chain.size();
+  size_t to = next ? 0 : n - 1;
+  if (at != chain.end()) {
+    const size_t from = static_cast<size_t>(at - chain.begin());
+    to = next ? (from + 1) % n : (from + n - 1) % n;
+  }
+  chain[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  return true;
+}
+
+void ListBoxWidget::keyPressEvent(QKeyEvent* event) {
+  const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  const int key = event->key();
+  const bool choosing = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+  QListWidgetItem* item = currentItem();
+  if (plain && choosing && item != nullptr && choose && selectionMode() != NoSelection) {
+    setCurrentItem(item, QItemSelectionModel::ClearAndSelect);
+    if (choose()) {
+      event->accept();
+      return;
+    }
+  }
+  QListWidget::keyPressEvent(event);
 }
 
 QWidget* CreateControlWidget(const DialogControl& control, const DialogBaseUnits& units,
@@ -200,6 +301,7 @@ QWidget* CreateControlWidget(const DialogControl& control, const DialogBaseUnits
   }
   widget->setObjectName(QStringLiteral("control_%1").arg(control.id));
   widget->setProperty(kStyleProperty, control.style);
+  widget->setProperty(kIdProperty, int{control.id});
   widget->setGeometry(ToPixels(units, control.x, control.y, control.width, control.height));
   if (TakesFocus(widget)) {
     widget->setFocusPolicy((control.style & WS_TABSTOP) != 0 ? Qt::StrongFocus : Qt::ClickFocus);
@@ -212,24 +314,34 @@ QWidget* CreateControlWidget(const DialogControl& control, const DialogBaseUnits
   return widget;
 }
 
-void LinkLabelsToControls(DialogClient* client) {
+void ArrangeKeyboard(DialogClient* client) {
+  const std::vector<QWidget*> chain = TabChain(client);
+  for (size_t i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
+
   const QObjectList& children = client->children();
   for (qsizetype i = 0; i < children.size(); ++i) {
     auto* label = qobject_cast<QLabel*>(children[i]);
     if (label == nullptr) continue;
-    if ((StyleOf(label) & SS_NOPREFIX) == 0) {
-      for (qsizetype j = i + 1; j < children.size(); ++j) {
-        auto* next = qobject_cast<QWidget*>(children[j]);
-        if (next != nullptr && TakesFocus(next)) {
-          label->setBuddy(next);
-          break;
-        }
-      }
-    }
+    if ((StyleOf(label) & SS_NOPREFIX) == 0) label->setBuddy(LabelledControl(children, i));
     QString text = label->text();
     label->setText(QString());
     SetControlText(label, FromDisplay(text));
   }
+  client->SetCancelButton(CancelButton(client));
+}
+
+QWidget* FirstFocus(DialogClient* client) {
+  const std::vector<QWidget*> chain = TabChain(client);
+  for (QWidget* w : chain) {
+    if (qobject_cast<QListWidget*>(w) != nullptr && (StyleOf(w) & LBS_NOTIFY) != 0 &&
+        w->isEnabled()) {
+      return w;
+    }
+  }
+  for (QWidget* w : chain) {
+    if (w->isEnabled()) return w;
+  }
+  return nullptr;
 }
 
 void SetControlText(QWidget* widget, std::string_view text) {

@@ -13,13 +13,10 @@ class QWidget;
 
 namespace qm {
 
-// A file pattern ("*.TXT") that matches without regard to case in the
-// toolkit's wildcards ("*.[tT][xX][tT]"); "*.*" matches every name.
-QString CaseFreePattern(std::string_view pattern);
-
 // The name filters of a filter text "description|patterns|description|..."
-// whose patterns are separated by blanks or semicolons; a description
-// without patterns is dropped.
+// whose patterns are separated by blanks or semicolons, each shown as
+// "description (patterns)"; a description without patterns is dropped.  The
+// dialog matches them without regard to letter case.
 QStringList NameFiltersOf(std::string_view filter);
 
 struct FileDialogFilters {
@@ -28,12 +25,14 @@ struct FileDialogFilters {
 };
 
 // The filters the dialog offers: the custom filter first when there is one,
-// then the filter text's; filter index 0 selects the custom filter, N the
-// filter text's N-th.
+// then the filter text's, then "All files (*)"; filter index 0 selects the
+// custom filter, N the filter text's N-th.
 FileDialogFilters FiltersOf(const OpenFileNameRequest& request);
 
 // Shows the dialog over `over` (it may be null) with the request's title and
-// filters, in the current directory; returns the chosen file's absolute
+// filters, in the current directory: the desktop's own dialog where there is
+// one, otherwise the toolkit's, opened large enough to read its columns;
+// returns the chosen file's absolute
 // path, or an empty text when the user cancelled.
 QString RunOpenFileDialog(QWidget* over, const OpenFileNameRequest& request);
 

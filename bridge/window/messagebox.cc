@@ -1,7 +1,11 @@
 #include "bridge/window/messagebox.h"
 
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
+#include <QStyle>
 #include <vector>
 
 #include "bridge/window/bytetext.h"
@@ -67,6 +71,16 @@ QMessageBox::Icon IconOf(int style) {
   }
 }
 
+// The width a title bar needs to show `caption` whole: the text in a bold
+// face, as window frames often draw it, and room for the frame's icon and
+// buttons.
+int CaptionWidth(const QWidget& box, const QString& caption) {
+  QFont bold = box.font();
+  bold.setBold(true);
+  const int buttons = 4 * box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box);
+  return QFontMetrics(bold).horizontalAdvance(caption) + buttons;
+}
+
 }  // namespace
 
 QString MessageBoxText(std::string_view text) {
@@ -89,6 +103,13 @@ int16_t RunMessageBox(QWidget* over, std::string_view text, std::string_view cap
   QMessageBox::StandardButtons set;
   for (const Button& b : buttons) set |= b.button;
   box.setStandardButtons(set);
+  // The box sizes itself to its text; a short text under a long caption
+  // would cut the caption.
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+    grid->addItem(new QSpacerItem(CaptionWidth(box, box.windowTitle()), 0, QSizePolicy::Minimum,
+                                  QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+  }
   // MB_DEFBUTTON2 and MB_DEFBUTTON3 make the second or third the default.
   size_t first = static_cast<size_t>((style & kDefaultMask) >> 8);
   box.setDefaultButton(buttons[first < buttons.size() ? first : 0].button);

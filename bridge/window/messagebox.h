@@ -1,5 +1,6 @@
 // Message boxes: a task-modal box with the caption, the text and the buttons
 // and icon of the style, answered with the identifier of the button pressed.
+// A box is at least as wide as its caption needs.
 #pragma once
 
 #include <QString>

@@ -10,6 +10,7 @@
 #include "bridge/windowbridge.h"
 
 extern "C" __attribute__((visibility("default"))) qm::Bridge* QmOpenWindowBridge(
-    const char* name, size_t name_size, int16_t mode) {
-  return qm::OpenWindowBridge(std::string_view(name, name_size), mode, std::cerr).release();
+    const char* name, size_t name_size, int16_t mode, qm::ConsoleWatch watch_console) {
+  return qm::OpenWindowBridge(std::string_view(name, name_size), mode, std::cerr, watch_console)
+      .release();
 }

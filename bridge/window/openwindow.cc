@@ -59,9 +59,10 @@ struct Arguments {
 
 }  // namespace
 
-std::unique_ptr<Bridge> OpenWindowBridge(std::string_view, int16_t, std::ostream& errors) {
+std::unique_ptr<Bridge> OpenWindowBridge(std::string_view, int16_t, std::ostream& errors,
+                                         ConsoleWatch watch_console) {
   if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
-    return std::make_unique<DesktopBridge>(nullptr, errors, ResourceSearchPath());
+    return std::make_unique<DesktopBridge>(nullptr, errors, ResourceSearchPath(), watch_console);
   }
   Environment environment = [](const char* name) {
     const char* value = std::getenv(name);
@@ -93,7 +94,8 @@ std::unique_ptr<Bridge> OpenWindowBridge(std::string_view, int16_t, std::ostream
   std::setlocale(LC_ALL, locale.c_str());
   for (const std::string& m : messages) errors << m << '\n';
   errors.flush();
-  return std::make_unique<DesktopBridge>(std::move(application), errors, ResourceSearchPath());
+  return std::make_unique<DesktopBridge>(std::move(application), errors, ResourceSearchPath(),
+                                         watch_console);
 }
 
 }  // namespace qm

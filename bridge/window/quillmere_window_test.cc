@@ -1,13 +1,17 @@
 // The whole of quillmere on its window counterpart (offscreen): the user
 // counts a text file through the menu and the file dialog, sees the count
 // file's lines in the work dialog and the "Word Count" box, then closes the
-// window and answers Yes.
+// window and answers Yes; merges two count files with the keyboard alone;
+// counts a text without words and reads why the program ends.
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
@@ -15,16 +19,128 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sstream>
+#include <vector>
 
 #include "shell/bridge.h"
 #include "shell/shell.h"
+#include "text/linefiles.h"
 
 namespace fs = std::filesystem;
 
 namespace qm {
+
+namespace {
+
+std::string Read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+QMainWindow* ProgramWindow() {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    auto* m = qobject_cast<QMainWindow*>(w);
+    if (m != nullptr && m->isVisible() && m->findChild<QAction*>("menu_100") != nullptr) return m;
+  }
+  return nullptr;
+}
+
+// Where the keyboard's keys go now: an open menu, the focus, else the active
+// window.
+QWidget* KeyTarget() {
+  if (QWidget* popup = QApplication::activePopupWidget()) return popup;  // it grabs the keys
+  if (QWidget* focus = QApplication::focusWidget()) return focus;
+  return QApplication::activeWindow();
+}
+
+void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QTest::keyClick(KeyTarget(), key, modifiers);
+}
+
+QMessageBox* Box() {
+  return qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+}
+
+// A user who takes one step after another, each when the program is ready
+// for it (a step returns false until then), while quillmere runs.
+struct User {
+  std::vector<std::function<bool()>> steps;
+  size_t done = 0;
+  bool timed_out = false;
+};
+
+// Runs quillmere in the current folder with its standard output in a file
+// (so not a terminal); returns the exit status, and the output in `output`.
+int RunWith(User& user, std::string& output) {
+  const fs::path out = fs::current_path() / "stdout.bin";
+  FlushConsole();
+  const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const int saved = dup(STDOUT_FILENO);
+  dup2(fd, STDOUT_FILENO);
+  close(fd);
+
+  QElapsedTimer clock;
+  clock.start();
+  QTimer timer;
+  timer.setInterval(10);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    if (clock.elapsed() > 30000) {
+      // Something went wrong: end the program whatever it shows.
+      user.timed_out = true;
+      QWidget* modal = QApplication::activeModalWidget();
+      if (QMessageBox* box = Box()) {
+        box->buttons().front()->click();
+      } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+        dialog->done(QDialog::Rejected);
+      } else if (QMainWindow* window = ProgramWindow()) {
+        if (auto* close = window->findChild<QAbstractButton*>("control_110")) close->click();
+        window->close();
+      }
+      return;
+    }
+    if (user.done < user.steps.size() && user.steps[user.done]()) ++user.done;
+  });
+  timer.start();
+  const int status = RunQuillmere(BridgeOpen);
+  timer.stop();
+
+  FlushConsole();
+  dup2(saved, STDOUT_FILENO);
+  close(saved);
+  // The console's lines end in CR LF; the test log's warnings in LF alone.
+  output.clear();
+  std::istringstream lines(Read(out));
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') output += line + '\n';
+  }
+  fs::remove(out);
+  return status;
+}
+
+// A fresh folder for one run, the current folder while it lives.
+class RunFolder {
+ public:
+  RunFolder() : old_(fs::current_path()) {
+    char path[] = "/tmp/qm_window_keys_XXXXXX";
+    if (mkdtemp(path) != nullptr) path_ = path;
+    fs::current_path(path_);
+  }
+  ~RunFolder() {
+    fs::current_path(old_);
+    fs::remove_all(path_);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_, old_;
+};
+
+}  // namespace
 
 class QuillmereWindowTest : public QObject {
   Q_OBJECT
@@ -145,6 +261,176 @@ class QuillmereWindowTest : public QObject {
     QCOMPARE(pattern, QStringLiteral("NOTES.CNT"));
     QCOMPARE(totals, QStringLiteral("Total Number of Words=  4\nNumber of Distinct Words=  2"));
     QCOMPARE(goodbye, QStringLiteral("Goodbye Message: Do you really want to end Quillmere?"));
+  }
+
+  // Alt+T M, Return on an item, Down, Return, Alt+O, the output name, Alt+M,
+  // Return to each box, Escape, Alt+F X, Return.
+  void mergeWithTheKeyboardAlone() {
+    RunFolder folder;
+    std::ofstream(folder.path() / "A.CNT", std::ios::binary) << "CAT, 2\r\nTHE, 3\r\n";
+    std::ofstream(folder.path() / "B.CNT", std::ios::binary) << "DOG, 2\r\nTHE, 1\r\n";
+    QStringList boxes, selected;
+    bool menu_greyed = false, close_greyed = false, menu_back = false;
+    QString status_line;
+    auto files = [] { return ProgramWindow()->findChild<QListWidget*>("control_103"); };
+    auto focused = [](const char* name) {
+      return QApplication::focusWidget() != nullptr &&
+             QApplication::focusWidget()->objectName() == QLatin1String(name);
+    };
+    QPointer<QMessageBox> answered;  // null once that box is gone
+    auto answer_box = [&] {
+      QMessageBox* box = Box();
+      // Once it is up and has the keyboard.
+      if (box == nullptr || box == answered || !box->isAncestorOf(QApplication::focusWidget())) {
+        return false;
+      }
+      answered = box;
+      boxes << box->windowTitle();
+      Key(Qt::Key_Return);
+      return true;
+    };
+    User user;
+    user.steps = {
+        [&] {
+          QMainWindow* window = ProgramWindow();
+          if (window == nullptr) return false;
+          window->activateWindow();
+          return QApplication::activeWindow() == window;
+        },
+        [&] {
+          Key(Qt::Key_T, Qt::AltModifier);
+          return true;
+        },
+        [&] {
+          if (qobject_cast<QMenu*>(QApplication::activePopupWidget()) == nullptr) return false;
+          Key(Qt::Key_M);
+          return true;
+        },
+        [&] {
+          // The selection begins on the file list, its first item current.
+          if (!focused("control_103") || files()->count() < 2 || files()->currentRow() != 0) {
+            return false;
+          }
+          menu_greyed = !ProgramWindow()->menuBar()->isEnabled();
+          close_greyed =
+              (ProgramWindow()->windowHandle()->flags() & Qt::WindowCloseButtonHint) == 0;
+          // Typed in one go, before the program has read the first Return: each
+          // still adds the item it was typed on.
+          Key(Qt::Key_Return);
+          Key(Qt::Key_Down);
+          Key(Qt::Key_Return);
+          return true;
+        },
+        [&] {
+          auto* list = ProgramWindow()->findChild<QListWidget*>("control_109");
+          if (list->count() < 2) return false;
+          for (int i = 0; i < list->count(); ++i) selected << list->item(i)->text();
+          Key(Qt::Key_O, Qt::AltModifier);
+          QTest::keyClicks(KeyTarget(), "C.CNT");
+          Key(Qt::Key_M, Qt::AltModifier);
+          return true;
+        },
+        answer_box,  // before A.CNT
+        answer_box,  // before B.CNT
+        answer_box,  // before the output
+        [&] {
+          // Back in the work dialog once the boxes are gone.
+          if (Box() != nullptr || !fs::exists("C.CNT") || QApplication::focusWidget() == nullptr) {
+            return false;
+          }
+          status_line = ProgramWindow()->findChild<QLabel*>("console_line")->text();
+          Key(Qt::Key_Escape);
+          return true;
+        },
+        [&] {
+          if (!ProgramWindow()->menuBar()->isEnabled() || KeyTarget() == nullptr) return false;
+          menu_back = true;
+          Key(Qt::Key_F, Qt::AltModifier);
+          return true;
+        },
+        [&] {
+          if (qobject_cast<QMenu*>(QApplication::activePopupWidget()) == nullptr) return false;
+          Key(Qt::Key_X);
+          return true;
+        },
+        answer_box,  // Return: Yes
+    };
+    std::string output;
+    const int status = RunWith(user, output);
+
+    QCOMPARE(user.done, user.steps.size());
+    QVERIFY(!user.timed_out);
+    QCOMPARE(status, 0);
+    QCOMPARE(selected, QStringList({"A.CNT", "B.CNT"}));
+    QVERIFY(menu_greyed);
+    QVERIFY(close_greyed);
+    QVERIFY(menu_back);
+    QCOMPARE(boxes, QStringList({"Find the Problem", "Find the Problem", "The Output File Observer",
+                                 "Goodbye Message"}));
+    // As cntmerge writes it.
+    QCOMPARE(Read("C.CNT"), std::string("CAT, 2 \r\nDOG, 2 \r\nTHE, 4 \r\n"));
+    QCOMPARE(status_line, QStringLiteral(" A.CNT B.CNT /C.CNT"));
+    QCOMPARE(output, std::string("A.CNT\r\nGot to NbLine%<5 IF Statement\r\n"
+                                 "B.CNT\r\nGot to NbLine%<5 IF Statement\r\n"
+                                 " A.CNT B.CNT /C.CNT\r\n"));
+  }
+
+  // A text without words ends the program with "No Words Found": the window
+  // says so and waits for the user.
+  void programEndingOnAConsoleLineSaysWhy() {
+    RunFolder folder;
+    std::ofstream(folder.path() / "EMPTY.TXT", std::ios::binary) << "1999, 2000.\r\n";
+    QString notice;
+    bool still_up = false;
+    User user;
+    user.steps = {
+        [&] {
+          QMainWindow* window = ProgramWindow();
+          if (window == nullptr) return false;
+          window->activateWindow();
+          return QApplication::activeWindow() == window;
+        },
+        [&] {
+          Key(Qt::Key_F, Qt::AltModifier);
+          return true;
+        },
+        [&] {
+          if (qobject_cast<QMenu*>(QApplication::activePopupWidget()) == nullptr) return false;
+          Key(Qt::Key_C);
+          return true;
+        },
+        [&] {
+          auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+          if (dialog == nullptr || !dialog->isVisible() || QApplication::focusWidget() == nullptr ||
+              QApplication::focusWidget()->objectName() != QLatin1String("fileNameEdit")) {
+            return false;
+          }
+          QTest::keyClicks(KeyTarget(), "EMPTY.TXT");
+          Key(Qt::Key_Return);
+          return true;
+        },
+        [&] {
+          QMessageBox* box = Box();
+          if (box == nullptr || !box->isAncestorOf(QApplication::focusWidget())) return false;
+          notice = box->windowTitle() + ": " + box->text();
+          still_up = ProgramWindow() != nullptr;
+          // It holds the program until it is answered.
+          QTest::qWait(200);
+          if (Box() != box) return false;
+          Key(Qt::Key_Return);
+          return true;
+        },
+    };
+    std::string output;
+    const int status = RunWith(user, output);
+
+    QCOMPARE(user.done, user.steps.size());
+    QVERIFY(!user.timed_out);
+    QCOMPARE(notice, QStringLiteral("Quillmere: No Words Found"));
+    QVERIFY(still_up);
+    QCOMPARE(status, 1);
+    QCOMPARE(output, std::string("No Words Found\r\n"));
+    QVERIFY(!fs::exists(folder.path() / "EMPTY.CNT"));
   }
 };
 

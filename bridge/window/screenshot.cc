@@ -1,15 +1,18 @@
-// quillmere_screenshot: takes the picture of quillmere for the documents.
-// It runs the program on its window counterpart, plays a user who chooses
-// the merge command and selects two count files in the work dialog, and
-// saves the main window as a PNG.  Under a bare X server (Xvfb) there is no
-// window manager to draw the frame, so the picture gets the title bar that
+// quillmere_screenshot: takes the pictures of quillmere for the documents.
+// It runs the program on its window counterpart and plays a user who views
+// a count file (the first picture: its lines in the work dialog, the last
+// console line in the status line), then chooses the merge command and
+// selects two count files in the work dialog (the second picture), and
+// saves the main window as PNGs.  Under a bare X server (Xvfb) there is no
+// window manager to draw the frame, so the pictures get the title bar that
 // the toolkit's style draws for windows of its own.
 //
-// Usage: quillmere_screenshot OUTPUT.png   (in a folder of count files)
+// Usage: quillmere_screenshot VIEW.png MERGE.png   (in a folder of count files)
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
@@ -17,6 +20,7 @@
 #include <QPainter>
 #include <QStyleOptionTitleBar>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 #include <iostream>
 #include <memory>
@@ -24,6 +28,7 @@
 #include "bridge/resourcefiles.h"
 #include "bridge/window/desktopbridge.h"
 #include "shell/shell.h"
+#include "text/console.h"
 
 namespace {
 
@@ -35,10 +40,17 @@ QImage Framed(QMainWindow* window) {
   bar.initFrom(window);
   bar.text = window->windowTitle();
   bar.titleBarState = Qt::WindowActive;
-  bar.titleBarFlags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                      Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
-  bar.subControls = QStyle::SC_TitleBarLabel | QStyle::SC_TitleBarMinButton |
-                    QStyle::SC_TitleBarMaxButton | QStyle::SC_TitleBarCloseButton;
+  // The close button as the window asks for it (greyed during a merge
+  // selection: drawn without it).
+  const bool closable = (window->windowHandle()->flags() & Qt::WindowCloseButtonHint) != 0;
+  bar.titleBarFlags =
+      Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint;
+  bar.subControls =
+      QStyle::SC_TitleBarLabel | QStyle::SC_TitleBarMinButton | QStyle::SC_TitleBarMaxButton;
+  if (closable) {
+    bar.titleBarFlags |= Qt::WindowCloseButtonHint;
+    bar.subControls |= QStyle::SC_TitleBarCloseButton;
+  }
   bar.state |= QStyle::State_Active;
   bar.palette.setCurrentColorGroup(QPalette::Active);
   const int border = 4;
@@ -72,16 +84,19 @@ void DoubleClick(QListWidget* list, const QString& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: quillmere_screenshot OUTPUT.png\n";
+  if (argc != 3) {
+    std::cerr << "usage: quillmere_screenshot VIEW.png MERGE.png\n";
     return 2;
   }
   QApplication application(argc, argv);
-  const QString output = QString::fromLocal8Bit(argv[1]);
-  bool saved = false;
+  const QString view_output = QString::fromLocal8Bit(argv[1]);
+  const QString output = QString::fromLocal8Bit(argv[2]);
+  bool view_saved = false, saved = false;
 
-  // The user: merge, select two files, name the output, look; then close.
-  int step = 0;
+  // The user: view a count file, look; merge, select two files, name the
+  // output, look; then close.
+  int step = -3;
+  QElapsedTimer since;
   QElapsedTimer clock;
   clock.start();
   QTimer user;
@@ -89,18 +104,33 @@ int main(int argc, char** argv) {
   QObject::connect(&user, &QTimer::timeout, [&] {
     QMainWindow* window = MainWindow();
     if (window == nullptr) return;
+    if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+      if (step != -2 || !dialog->isVisible()) return;
+      dialog->findChild<QLineEdit*>("fileNameEdit")->setText(QStringLiteral("FABLE.CNT"));
+      QMetaObject::invokeMethod(dialog, "accept");
+      step = -1;
+      since.start();
+      return;
+    }
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (box != nullptr) {  // the exit question, or a box nobody expected
+    if (box != nullptr) {  // the totals, the exit question, or a box nobody expected
       QAbstractButton* yes = box->button(QMessageBox::Yes);
       (yes != nullptr ? yes : box->buttons().front())->click();
       return;
     }
     auto* files = window->findChild<QListWidget*>("control_103");
-    if (step == 0) {
+    if (step == -3) {
       window->activateWindow();
+      window->findChild<QAction*>("menu_600")->trigger();
+      step = -2;
+    } else if (step == -1 && since.elapsed() > 1000) {
+      view_saved = Framed(window).save(view_output);
+      step = 0;
+    } else if (step == 0) {
       window->findChild<QAction*>("menu_400")->trigger();
       step = 1;
-    } else if (step == 1 && files != nullptr && files->count() > 0) {
+    } else if (step == 1 && files != nullptr &&
+               !files->findItems(QStringLiteral("FABLE.CNT"), Qt::MatchExactly).isEmpty()) {
       DoubleClick(files, "FABLE.CNT");  // one at a time, as the program reads them
       step = 2;
     } else if (step == 2) {
@@ -109,7 +139,8 @@ int main(int argc, char** argv) {
       name->selectAll();
       QTest::keyClicks(name, "BOTH.CNT");
       step = 3;
-    } else if (step == 3 && clock.elapsed() > 1500) {
+      since.start();
+    } else if (step == 3 && since.elapsed() > 1000) {
       saved = Framed(window).save(output);
       window->findChild<QAbstractButton*>("control_110")->click();
       window->close();
@@ -121,12 +152,13 @@ int main(int argc, char** argv) {
   user.start();
 
   int status = qm::RunQuillmere([](std::string_view, int16_t) -> std::unique_ptr<qm::Bridge> {
-    return std::make_unique<qm::DesktopBridge>(nullptr, std::cerr, qm::ResourceSearchPath());
+    return std::make_unique<qm::DesktopBridge>(nullptr, std::cerr, qm::ResourceSearchPath(),
+                                               qm::console::SetObserver);
   });
-  if (!saved) {
-    std::cerr << "quillmere_screenshot: no picture saved to " << argv[1] << "\n";
+  if (!view_saved || !saved) {
+    std::cerr << "quillmere_screenshot: no picture saved to " << argv[view_saved ? 2 : 1] << "\n";
     return 1;
   }
-  std::cout << "quillmere_screenshot: " << argv[1] << "\n";
+  std::cout << "quillmere_screenshot: " << argv[1] << " " << argv[2] << "\n";
   return status;
 }
