@@ -1,0 +1,208 @@
+// The halving-gap sort's order, chain pass by chain pass.
+//
+// The passes move records, one per key: its rank in the upper half, the
+// position it started from in the lower half.  Each pass sorts every chain
+// stably by rank in one of three ways, all giving the same chains:
+//
+//   - an insertion of each key down its chain, as the sort's own steps do:
+//     cheapest while the chains are short;
+//   - a counting sort of each chain, all chains in one sweep, with a counter
+//     for every chain and rank: for few ranks;
+//   - a counting sort of the whole range by rank (stable, so equal ranks stay
+//     in position order), then a sweep that deals the records out to their
+//     chains in that order: for many ranks.
+//
+// The last pass, gap 1, is one counting sort of the range by rank.
+#include "text/chainsort.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <utility>
+
+namespace qm {
+
+namespace {
+
+// Chains of at most this many keys are sorted by insertion.
+constexpr size_t kShortChain = 8;
+// Counting per chain while the counters (chains times ranks) stay this few.
+constexpr size_t kChainCounters = 8192;
+
+template <typename Record>
+struct Records {
+  static constexpr int kShift = static_cast<int>(sizeof(Record)) * 4;
+  static constexpr Record kPositionMask = (Record{1} << kShift) - 1;
+
+  static Record Make(uint32_t rank, uint32_t position) {
+    return (static_cast<Record>(rank) << kShift) | position;
+  }
+  static uint32_t Rank(Record r) { return static_cast<uint32_t>(r >> kShift); }
+  static uint32_t Position(Record r) { return static_cast<uint32_t>(r & kPositionMask); }
+};
+
+// The storage of one run of the passes, reused from pass to pass.
+template <typename Record>
+struct PassState {
+  std::vector<Record> records;       // the range as the passes have left it
+  std::vector<Record> spare;         // as large, for the counting sorts
+  std::vector<uint32_t> counters;    // per chain and rank, or per rank
+  std::vector<uint32_t> chains;      // for each record of `spare`, its chain
+  std::vector<uint32_t> rank_start;  // the first place of each rank in the range
+  uint32_t rank_count = 0;
+};
+
+// The sort's own steps for one gap: the record at j + gap moves down its
+// chain while the one before it has a greater rank.  The moving record is
+// held aside and the ones it passes move up by one gap.
+template <typename Record>
+void InsertionPass(PassState<Record>& s, size_t gap) {
+  Record* a = s.records.data();
+  const auto n = static_cast<ptrdiff_t>(s.records.size());
+  const auto g = static_cast<ptrdiff_t>(gap);
+  for (ptrdiff_t i = 0; i + g < n; ++i) {
+    const Record moving = a[i + g];
+    // Greater than this exactly when the rank is greater than the moving one.
+    const Record bound = moving | Records<Record>::kPositionMask;
+    ptrdiff_t j = i;
+    while (a[j] > bound) {
+      a[j + g] = a[j];
+      j -= g;
+      if (j < 0) break;
+    }
+    a[j + g] = moving;
+  }
+}
+
+// Every chain counted at once: position p lies in chain p mod gap, and the
+// positions base .. base + gap - 1 are one of each chain.
+template <typename Record>
+void CountingPerChainPass(PassState<Record>& s, size_t gap) {
+  const size_t n = s.records.size();
+  const size_t ranks = s.rank_count;
+  const Record* a = s.records.data();
+  Record* b = s.spare.data();
+  s.counters.assign(gap * ranks, 0);
+  uint32_t* counters = s.counters.data();
+  for (size_t base = 0; base < n; base += gap) {
+    const size_t end = std::min(gap, n - base);
+    for (size_t r = 0; r < end; ++r) ++counters[r * ranks + Records<Record>::Rank(a[base + r])];
+  }
+  // Each counter becomes the position its chain's next record of that rank
+  // goes to.
+  for (size_t r = 0; r < gap; ++r) {
+    auto at = static_cast<uint32_t>(r);
+    for (size_t v = 0; v < ranks; ++v) {
+      const uint32_t here = counters[r * ranks + v];
+      counters[r * ranks + v] = at;
+      at += here * static_cast<uint32_t>(gap);
+    }
+  }
+  for (size_t base = 0; base < n; base += gap) {
+    const size_t end = std::min(gap, n - base);
+    for (size_t r = 0; r < end; ++r) {
+      const Record record = a[base + r];
+      uint32_t& to = counters[r * ranks + Records<Record>::Rank(record)];
+      b[to] = record;
+      to += static_cast<uint32_t>(gap);
+    }
+  }
+  s.records.swap(s.spare);
+}
+
+// By rank over the whole range, then dealt out to the chains: each chain
+// receives its records by rank, and equal ranks in position order.
+template <typename Record>
+void RanksThenChainsPass(PassState<Record>& s, size_t gap) {
+  const size_t n = s.records.size();
+  Record* a = s.records.data();
+  Record* b = s.spare.data();
+  uint32_t* chain_of = s.chains.data();
+  s.counters.assign(s.rank_start.begin(), s.rank_start.end());
+  uint32_t* next = s.counters.data();
+  for (size_t base = 0; base < n; base += gap) {
+    const size_t end = std::min(gap, n - base);
+    for (size_t r = 0; r < end; ++r) {
+      const Record record = a[base + r];
+      const uint32_t to = next[Records<Record>::Rank(record)]++;
+      b[to] = record;
+      chain_of[to] = static_cast<uint32_t>(r);
+    }
+  }
+  s.counters.resize(gap);
+  next = s.counters.data();
+  for (size_t r = 0; r < gap; ++r) next[r] = static_cast<uint32_t>(r);
+  for (size_t k = 0; k < n; ++k) {
+    uint32_t& to = next[chain_of[k]];
+    a[to] = b[k];
+    to += static_cast<uint32_t>(gap);
+  }
+}
+
+ChainPass Choose(size_t n, size_t gap, uint32_t ranks) {
+  if ((n + gap - 1) / gap <= kShortChain) return ChainPass::Insertion;
+  if (gap * ranks <= kChainCounters) return ChainPass::CountingPerChain;
+  return ChainPass::RanksThenChains;
+}
+
+template <typename Record>
+std::vector<uint32_t> RunPasses(const std::vector<uint32_t>& ranks, uint32_t rank_count,
+                                ChainPass how) {
+  const size_t n = ranks.size();
+  PassState<Record> s;
+  s.rank_count = rank_count;
+  s.records.resize(n);
+  s.spare.resize(n);
+  s.rank_start.assign(rank_count, 0);
+  for (size_t p = 0; p < n; ++p) {
+    s.records[p] = Records<Record>::Make(ranks[p], static_cast<uint32_t>(p));
+    ++s.rank_start[ranks[p]];
+  }
+  uint32_t at = 0;
+  for (uint32_t& start : s.rank_start) {
+    const uint32_t here = start;
+    start = at;
+    at += here;
+  }
+
+  for (size_t gap = n / 2; gap > 1; gap /= 2) {
+    const ChainPass pass = how == ChainPass::Chosen ? Choose(n, gap, rank_count) : how;
+    switch (pass) {
+      case ChainPass::Insertion:
+        InsertionPass(s, gap);
+        break;
+      case ChainPass::CountingPerChain:
+        CountingPerChainPass(s, gap);
+        break;
+      default:
+        if (s.chains.empty()) s.chains.resize(n);
+        RanksThenChainsPass(s, gap);
+        break;
+    }
+  }
+
+  // Gap 1: the range stably by rank.
+  std::vector<uint32_t> from(n);
+  std::vector<uint32_t>& next = s.rank_start;
+  for (const Record record : s.records) {
+    from[next[Records<Record>::Rank(record)]++] = Records<Record>::Position(record);
+  }
+  return from;
+}
+
+}  // namespace
+
+std::vector<uint32_t> HalvingGapOrder(const std::vector<uint32_t>& ranks, uint32_t rank_count,
+                                      ChainPass how) {
+  const size_t n = ranks.size();
+  if (rank_count == n) {
+    // No two keys equal: each goes to the place of its rank.
+    std::vector<uint32_t> from(n);
+    for (size_t p = 0; p < n; ++p) from[ranks[p]] = static_cast<uint32_t>(p);
+    return from;
+  }
+  // Ranks and positions in 16 bits each while they fit.
+  if (n <= 0x10000) return RunPasses<uint32_t>(ranks, rank_count, how);
+  return RunPasses<uint64_t>(ranks, rank_count, how);
+}
+
+}  // namespace qm
