@@ -40,10 +40,10 @@ class ProgramEnd : public std::exception {
 
 // Exit statuses of every program of the suite.
 inline constexpr int kStatusSuccess = 0;
-inline constexpr int kStatusCheckLine = 1;     // a check line ended the run
-inline constexpr int kStatusError = 2;         // a numbered error ended the run
-inline constexpr int kStatusNoConnection = 3;  // quillmere: the bridge refused
-inline constexpr int kStatusScriptError = 4;   // quillmere: a bad script step
+inline constexpr int kStatusCheckLine = 1;      // a check line ended the run
+inline constexpr int kStatusError = 2;          // a numbered error ended the run
+inline constexpr int kStatusNoConnection = 3;   // quillmere: the bridge refused
+inline constexpr int kStatusScriptError = 4;    // quillmere: a bad script step
 
 // Ends the program with `status`.
 [[noreturn]] void EndProgram(int status);
