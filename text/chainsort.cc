@@ -26,7 +26,13 @@ namespace {
 // Chains of at most this many keys are sorted by insertion.
 constexpr size_t kShortChain = 8;
 // Counting per chain while the counters (chains times ranks) stay this few.
-constexpr size_t kChainCounters = 8192;
+constexpr size_t kChainCounters = 16384;
+// Ranks few enough for the counting sorts to keep a set of counters for each
+// of several parts of the range.
+constexpr size_t kFewRanks = 64;
+// With few ranks, insertion also for gaps up to this: the range is nearly in
+// order by then, and counting would wait on the few counters of few chains.
+constexpr size_t kInsertionGap = 9;
 
 template <typename Record>
 struct Records {
@@ -43,11 +49,13 @@ struct Records {
 // The storage of one run of the passes, reused from pass to pass.
 template <typename Record>
 struct PassState {
-  std::vector<Record> records;       // the range as the passes have left it
-  std::vector<Record> spare;         // as large, for the counting sorts
-  std::vector<uint32_t> counters;    // per chain and rank, or per rank
-  std::vector<uint32_t> chains;      // for each record of `spare`, its chain
-  std::vector<uint32_t> rank_start;  // the first place of each rank in the range
+  std::vector<Record> records;        // the range as the passes have left it
+  std::vector<Record> spare;          // as large, for the counting sorts
+  std::vector<uint32_t> counters;     // per chain and rank, or per rank
+  std::vector<uint32_t> chain_ranks;  // how many of each rank each chain holds
+  size_t chain_ranks_gap = 0;         // the gap of those chains (0: none)
+  std::vector<uint32_t> chains;       // for each record of `spare`, its chain
+  std::vector<uint32_t> rank_start;   // the first place of each rank in the range
   uint32_t rank_count = 0;
 };
 
@@ -56,6 +64,7 @@ struct PassState {
 // held aside and the ones it passes move up by one gap.
 template <typename Record>
 void InsertionPass(PassState<Record>& s, size_t gap) {
+  s.chain_ranks_gap = 0;
   Record* a = s.records.data();
   const auto n = static_cast<ptrdiff_t>(s.records.size());
   const auto g = static_cast<ptrdiff_t>(gap);
@@ -81,18 +90,30 @@ void CountingPerChainPass(PassState<Record>& s, size_t gap) {
   const size_t ranks = s.rank_count;
   const Record* a = s.records.data();
   Record* b = s.spare.data();
-  s.counters.assign(gap * ranks, 0);
-  uint32_t* counters = s.counters.data();
-  for (size_t base = 0; base < n; base += gap) {
-    const size_t end = std::min(gap, n - base);
-    for (size_t r = 0; r < end; ++r) ++counters[r * ranks + Records<Record>::Rank(a[base + r])];
+  // A pass leaves each chain holding the same keys, so when the last pass
+  // counted the chains of twice this gap, chain r of this one holds theirs
+  // of chains r and r + gap together.
+  std::vector<uint32_t>& held = s.chain_ranks;
+  if (s.chain_ranks_gap == 2 * gap) {
+    for (size_t r = 0; r < gap; ++r) {
+      for (size_t v = 0; v < ranks; ++v) held[r * ranks + v] += held[(r + gap) * ranks + v];
+    }
+  } else {
+    held.assign(gap * ranks, 0);
+    for (size_t base = 0; base < n; base += gap) {
+      const size_t end = std::min(gap, n - base);
+      for (size_t r = 0; r < end; ++r) ++held[r * ranks + Records<Record>::Rank(a[base + r])];
+    }
   }
+  s.chain_ranks_gap = gap;
+  s.counters.resize(gap * ranks);
+  uint32_t* counters = s.counters.data();
   // Each counter becomes the position its chain's next record of that rank
   // goes to.
   for (size_t r = 0; r < gap; ++r) {
     auto at = static_cast<uint32_t>(r);
     for (size_t v = 0; v < ranks; ++v) {
-      const uint32_t here = counters[r * ranks + v];
+      const uint32_t here = held[r * ranks + v];
       counters[r * ranks + v] = at;
       at += here * static_cast<uint32_t>(gap);
     }
@@ -113,6 +134,7 @@ void CountingPerChainPass(PassState<Record>& s, size_t gap) {
 // receives its records by rank, and equal ranks in position order.
 template <typename Record>
 void RanksThenChainsPass(PassState<Record>& s, size_t gap) {
+  s.chain_ranks_gap = 0;
   const size_t n = s.records.size();
   Record* a = s.records.data();
   Record* b = s.spare.data();
@@ -138,8 +160,57 @@ void RanksThenChainsPass(PassState<Record>& s, size_t gap) {
   }
 }
 
+// Gap 1: the range stably by rank.  With few ranks the range is dealt as four
+// quarters at once, each with counters of its own (a quarter's records of a
+// rank follow those of the quarters before), so that a run of one rank does
+// not wait on one counter.
+template <typename Record>
+std::vector<uint32_t> LastPass(PassState<Record>& s) {
+  const size_t n = s.records.size();
+  const Record* a = s.records.data();
+  std::vector<uint32_t> from(n);
+  if (s.rank_count > kFewRanks || n < 4) {
+    uint32_t* next = s.rank_start.data();
+    for (size_t p = 0; p < n; ++p) {
+      from[next[Records<Record>::Rank(a[p])]++] = Records<Record>::Position(a[p]);
+    }
+    return from;
+  }
+  const size_t ranks = s.rank_count;
+  const size_t quarter = n / 4;
+  const Record* part[4] = {a, a + quarter, a + 2 * quarter, a + 3 * quarter};
+  const size_t last_end = n - 3 * quarter;  // the fourth quarter takes the rest
+  std::vector<uint32_t> next(4 * ranks, 0);
+  uint32_t* c[4] = {next.data(), next.data() + ranks, next.data() + 2 * ranks,
+                    next.data() + 3 * ranks};
+  for (size_t k = 0; k < quarter; ++k) {
+    for (size_t t = 0; t < 4; ++t) ++c[t][Records<Record>::Rank(part[t][k])];
+  }
+  for (size_t k = quarter; k < last_end; ++k) ++c[3][Records<Record>::Rank(part[3][k])];
+  uint32_t at = 0;
+  for (size_t v = 0; v < ranks; ++v) {
+    for (size_t t = 0; t < 4; ++t) {
+      const uint32_t here = c[t][v];
+      c[t][v] = at;
+      at += here;
+    }
+  }
+  for (size_t k = 0; k < quarter; ++k) {
+    for (size_t t = 0; t < 4; ++t) {
+      const Record record = part[t][k];
+      from[c[t][Records<Record>::Rank(record)]++] = Records<Record>::Position(record);
+    }
+  }
+  for (size_t k = quarter; k < last_end; ++k) {
+    const Record record = part[3][k];
+    from[c[3][Records<Record>::Rank(record)]++] = Records<Record>::Position(record);
+  }
+  return from;
+}
+
 ChainPass Choose(size_t n, size_t gap, uint32_t ranks) {
   if ((n + gap - 1) / gap <= kShortChain) return ChainPass::Insertion;
+  if (ranks <= kFewRanks && gap <= kInsertionGap) return ChainPass::Insertion;
   if (gap * ranks <= kChainCounters) return ChainPass::CountingPerChain;
   return ChainPass::RanksThenChains;
 }
@@ -179,14 +250,7 @@ std::vector<uint32_t> RunPasses(const std::vector<uint32_t>& ranks, uint32_t ran
         break;
     }
   }
-
-  // Gap 1: the range stably by rank.
-  std::vector<uint32_t> from(n);
-  std::vector<uint32_t>& next = s.rank_start;
-  for (const Record record : s.records) {
-    from[next[Records<Record>::Rank(record)]++] = Records<Record>::Position(record);
-  }
-  return from;
+  return LastPass(s);
 }
 
 }  // namespace

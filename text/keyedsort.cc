@@ -83,10 +83,6 @@ inline uint64_t FoldLowerCase(uint64_t bytes) {
   return bytes - (lower >> 2);
 }
 
-inline uint64_t ByteSwap(uint64_t x) {
-  return __builtin_bswap64(x);
-}
-
 // The text keys being ranked, compared through the collation (none: plain
 // bytes).  Each key's first 8 folded bytes are held as one big-endian number
 // (zero bytes past the end), which decides most comparisons.
@@ -94,7 +90,7 @@ class FoldedKeys {
  public:
   FoldedKeys(const std::string* keys, size_t n, std::string_view collation)
       : keys_(keys), collation_(collation.empty() ? nullptr : collation.data()), prefixes_(n) {
-    // The usual collation and none fold eight bytes at once.
+    // The usual collation folds eight bytes at once; no collation folds none.
     const bool upper = collation.size() == 256 &&
                        std::memcmp(collation.data(), kUpperCaseCollation.data(), 256) == 0;
     const bool swar = collation.empty() || upper;
@@ -102,10 +98,14 @@ class FoldedKeys {
       const std::string& key = keys[p];
       uint64_t prefix = 0;
       if (swar) {
-        // Byte k of the key is byte k of the number in memory order.
-        std::memcpy(&prefix, key.data(), key.size() < 8 ? key.size() : 8);
+        // The terminating zero stands in for the bytes past the end, so the
+        // reads do not branch on the length.
+        const char* text = key.c_str();
+        const size_t size = key.size();
+        for (size_t k = 0; k < 8; ++k) {
+          prefix = (prefix << 8) | static_cast<unsigned char>(text[k < size ? k : size]);
+        }
         if (upper) prefix = FoldLowerCase(prefix);
-        if constexpr (std::endian::native == std::endian::little) prefix = ByteSwap(prefix);
       } else {
         for (size_t k = 0; k < 8; ++k) {
           const uint64_t byte = k < key.size() ? Fold(key[k]) : 0u;
