@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <type_traits>
 #include <utility>
 
 namespace qm {
@@ -54,8 +55,10 @@ struct PassState {
   std::vector<uint32_t> counters;     // per chain and rank, or per rank
   std::vector<uint32_t> chain_ranks;  // how many of each rank each chain holds
   size_t chain_ranks_gap = 0;         // the gap of those chains (0: none)
-  std::vector<uint32_t> chains;       // for each record of `spare`, its chain
-  std::vector<uint32_t> rank_start;   // the first place of each rank in the range
+  // For each record of `spare`, its chain: below n / 2, so as narrow as the
+  // positions of the records.
+  std::vector<std::conditional_t<sizeof(Record) == 4, uint16_t, uint32_t>> chains;
+  std::vector<uint32_t> rank_start;  // the first place of each rank in the range
   uint32_t rank_count = 0;
 };
 
@@ -138,7 +141,7 @@ void RanksThenChainsPass(PassState<Record>& s, size_t gap) {
   const size_t n = s.records.size();
   Record* a = s.records.data();
   Record* b = s.spare.data();
-  uint32_t* chain_of = s.chains.data();
+  auto* chain_of = s.chains.data();
   s.counters.assign(s.rank_start.begin(), s.rank_start.end());
   uint32_t* next = s.counters.data();
   for (size_t base = 0; base < n; base += gap) {
@@ -147,7 +150,7 @@ void RanksThenChainsPass(PassState<Record>& s, size_t gap) {
       const Record record = a[base + r];
       const uint32_t to = next[Records<Record>::Rank(record)]++;
       b[to] = record;
-      chain_of[to] = static_cast<uint32_t>(r);
+      chain_of[to] = static_cast<std::remove_pointer_t<decltype(chain_of)>>(r);
     }
   }
   s.counters.resize(gap);
