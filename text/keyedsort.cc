@@ -185,12 +185,32 @@ std::vector<uint32_t> OrderKeys(const FoldedKeys& keys, size_t n) {
 }
 
 // The ranks of 16-bit keys: one bit for each value present, and the number of
-// bits set below a value is its rank.  Returns the number of ranks.
+// bits set below a value is its rank.  When the values span few numbers, as
+// counts do, the rank of each is looked up in a table instead.  Returns the
+// number of ranks.
 uint32_t RankIntegers(const int16_t* keys, size_t n, std::vector<uint32_t>& ranks) {
+  constexpr uint32_t kTableSpan = 4096;
   std::array<uint64_t, 1024> present{};
+  uint32_t low = 0xffff;
+  uint32_t high = 0;
   for (size_t p = 0; p < n; ++p) {
     const auto u = static_cast<uint32_t>(keys[p] + 32768);
     present[u >> 6] |= uint64_t{1} << (u & 63);
+    low = std::min(low, u);
+    high = std::max(high, u);
+  }
+  ranks.resize(n);
+  if (high - low < kTableSpan) {
+    std::array<uint16_t, kTableSpan> rank_of{};
+    uint32_t rank = 0;
+    for (uint32_t u = low; u <= high; ++u) {
+      rank_of[u - low] = static_cast<uint16_t>(rank);
+      rank += static_cast<uint32_t>((present[u >> 6] >> (u & 63)) & 1);
+    }
+    for (size_t p = 0; p < n; ++p) {
+      ranks[p] = rank_of[static_cast<uint32_t>(keys[p] + 32768) - low];
+    }
+    return rank;
   }
   std::array<uint32_t, 1024> below{};
   uint32_t at = 0;
@@ -198,7 +218,6 @@ uint32_t RankIntegers(const int16_t* keys, size_t n, std::vector<uint32_t>& rank
     below[w] = at;
     at += static_cast<uint32_t>(std::popcount(present[w]));
   }
-  ranks.resize(n);
   for (size_t p = 0; p < n; ++p) {
     const auto u = static_cast<uint32_t>(keys[p] + 32768);
     const uint64_t lower = present[u >> 6] & ((uint64_t{1} << (u & 63)) - 1);
