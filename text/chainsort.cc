@@ -168,10 +168,10 @@ void RanksThenChainsPass(PassState<Record>& s, size_t gap) {
 // rank follow those of the quarters before), so that a run of one rank does
 // not wait on one counter.
 template <typename Record>
-std::vector<uint32_t> LastPass(PassState<Record>& s) {
+std::vector<uint32_t> LastPass(PassState<Record>& s, std::vector<uint32_t> from) {
   const size_t n = s.records.size();
   const Record* a = s.records.data();
-  std::vector<uint32_t> from(n);
+  from.resize(n);
   if (s.rank_count > kFewRanks || n < 4) {
     uint32_t* next = s.rank_start.data();
     for (size_t p = 0; p < n; ++p) {
@@ -219,10 +219,16 @@ ChainPass Choose(size_t n, size_t gap, uint32_t ranks) {
 }
 
 template <typename Record>
-std::vector<uint32_t> RunPasses(const std::vector<uint32_t>& ranks, uint32_t rank_count,
-                                ChainPass how) {
+std::vector<uint32_t> RunPasses(std::vector<uint32_t> ranks, uint32_t rank_count, ChainPass how,
+                                SortBuffers* buffers) {
   const size_t n = ranks.size();
   PassState<Record> s;
+  if constexpr (std::is_same_v<Record, uint32_t>) {
+    if (buffers != nullptr) {
+      s.records = std::move(buffers->first);
+      s.spare = std::move(buffers->second);
+    }
+  }
   s.rank_count = rank_count;
   s.records.resize(n);
   s.spare.resize(n);
@@ -253,23 +259,26 @@ std::vector<uint32_t> RunPasses(const std::vector<uint32_t>& ranks, uint32_t ran
         break;
     }
   }
-  return LastPass(s);
+  // The ranks are in the records now; their table takes the result.
+  return LastPass(s, std::move(ranks));
 }
 
 }  // namespace
 
-std::vector<uint32_t> HalvingGapOrder(const std::vector<uint32_t>& ranks, uint32_t rank_count,
-                                      ChainPass how) {
+std::vector<uint32_t> HalvingGapOrder(std::vector<uint32_t> ranks, uint32_t rank_count,
+                                      ChainPass how, SortBuffers* buffers) {
   const size_t n = ranks.size();
   if (rank_count == n) {
     // No two keys equal: each goes to the place of its rank.
-    std::vector<uint32_t> from(n);
+    std::vector<uint32_t> from;
+    if (buffers != nullptr) from = std::move(buffers->first);
+    from.resize(n);
     for (size_t p = 0; p < n; ++p) from[ranks[p]] = static_cast<uint32_t>(p);
     return from;
   }
   // Ranks and positions in 16 bits each while they fit.
-  if (n <= 0x10000) return RunPasses<uint32_t>(ranks, rank_count, how);
-  return RunPasses<uint64_t>(ranks, rank_count, how);
+  if (n <= 0x10000) return RunPasses<uint32_t>(std::move(ranks), rank_count, how, buffers);
+  return RunPasses<uint64_t>(std::move(ranks), rank_count, how, buffers);
 }
 
 }  // namespace qm

@@ -19,10 +19,20 @@ namespace qm {
 // make every pass (but the last, always a counting sort) one way.
 enum class ChainPass { Chosen, Insertion, CountingPerChain, RanksThenChains };
 
+// Two tables of 32-bit numbers that the steps of a sort hand on to one
+// another, so that memory touched once serves again (each fresh page costs a
+// fault).  Their sizes and contents are of no meaning between steps.
+struct SortBuffers {
+  std::vector<uint32_t> first;
+  std::vector<uint32_t> second;
+};
+
 // ranks[p]: the rank of the key at position p, from 0 to rank_count - 1
 // (equal keys share a rank; a rank below another sorts first).  Returns, for
-// each place k, the position whose key the sort brings to k.
-std::vector<uint32_t> HalvingGapOrder(const std::vector<uint32_t>& ranks, uint32_t rank_count,
-                                      ChainPass how = ChainPass::Chosen);
+// each place k, the position whose key the sort brings to k.  The table of
+// ranks is used up; buffers, when given, lend the passes their storage.
+std::vector<uint32_t> HalvingGapOrder(std::vector<uint32_t> ranks, uint32_t rank_count,
+                                      ChainPass how = ChainPass::Chosen,
+                                      SortBuffers* buffers = nullptr);
 
 }  // namespace qm

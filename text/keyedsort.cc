@@ -150,15 +150,18 @@ class FoldedKeys {
 // prefixes, a byte at a time from the last (bytes that are the same in every
 // prefix are passed over), then an ordinary sort of each run of equal
 // prefixes.
-std::vector<uint32_t> OrderKeys(const FoldedKeys& keys, size_t n) {
+// The result is left in buffers.first.
+void OrderKeys(const FoldedKeys& keys, size_t n, SortBuffers& buffers) {
   std::array<std::array<uint32_t, 256>, 8> counts{};
   for (uint32_t p = 0; p < n; ++p) {
     const uint64_t prefix = keys.prefix(p);
     for (size_t k = 0; k < 8; ++k) ++counts[k][(prefix >> (8 * k)) & 0xff];
   }
-  std::vector<uint32_t> order(n);
+  std::vector<uint32_t>& order = buffers.first;
+  order.resize(n);
   for (uint32_t p = 0; p < n; ++p) order[p] = p;
-  std::vector<uint32_t> spare(n);
+  std::vector<uint32_t>& spare = buffers.second;
+  spare.resize(n);
   for (size_t k = 0; k < 8; ++k) {
     std::array<uint32_t, 256>& table = counts[k];
     if (table[(keys.prefix(0) >> (8 * k)) & 0xff] == n) continue;
@@ -181,7 +184,6 @@ std::vector<uint32_t> OrderKeys(const FoldedKeys& keys, size_t n) {
     }
     k = end;
   }
-  return order;
 }
 
 // The ranks of 16-bit keys: one bit for each value present, and the number of
@@ -249,9 +251,11 @@ void SortWithTags(std::vector<std::string>& keys, int first, int count, std::vec
   // Rank the keys: equal keys get the same rank, a greater key a greater one.
   std::vector<uint32_t> ranks(n);
   uint32_t rank_count = 0;
+  SortBuffers buffers;
   {
     const FoldedKeys folded(range, n, collation);
-    const std::vector<uint32_t> sorted = OrderKeys(folded, n);
+    OrderKeys(folded, n, buffers);
+    const std::vector<uint32_t>& sorted = buffers.first;
     uint32_t rank = 0;
     for (size_t k = 0; k < n; ++k) {
       if (k > 0 && folded.Compare(sorted[k - 1], sorted[k]) != 0) ++rank;
@@ -260,7 +264,8 @@ void SortWithTags(std::vector<std::string>& keys, int first, int count, std::vec
     rank_count = rank + 1;
   }
   Reverse(ranks, rank_count, order);
-  std::vector<uint32_t> from = HalvingGapOrder(ranks, rank_count);
+  std::vector<uint32_t> from =
+      HalvingGapOrder(std::move(ranks), rank_count, ChainPass::Chosen, &buffers);
   ApplyPermutation(from, range, tags != nullptr ? tags->data() + first : nullptr);
 }
 
@@ -273,7 +278,7 @@ void SortWithTags(std::vector<int16_t>& keys, int first, int count, std::vector<
   std::vector<uint32_t> ranks;
   const uint32_t rank_count = RankIntegers(range, n, ranks);
   Reverse(ranks, rank_count, order);
-  std::vector<uint32_t> from = HalvingGapOrder(ranks, rank_count);
+  std::vector<uint32_t> from = HalvingGapOrder(std::move(ranks), rank_count);
   ApplyPermutation(from, range, tags != nullptr ? tags->data() + first : nullptr);
 }
 
