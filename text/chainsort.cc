@@ -28,6 +28,8 @@ namespace {
 constexpr size_t kShortChain = 8;
 // Counting per chain while the counters (chains times ranks) stay this few.
 constexpr size_t kChainCounters = 16384;
+// Chains few enough for the records dealt to them to be dealt in lanes.
+constexpr size_t kLaneGap = 64;
 // Ranks few enough for the counting sorts to keep a set of counters for each
 // of several parts of the range.
 constexpr size_t kFewRanks = 64;
@@ -153,13 +155,49 @@ void RanksThenChainsPass(PassState<Record>& s, size_t gap) {
       chain_of[to] = static_cast<std::remove_pointer_t<decltype(chain_of)>>(r);
     }
   }
-  s.counters.resize(gap);
-  next = s.counters.data();
-  for (size_t r = 0; r < gap; ++r) next[r] = static_cast<uint32_t>(r);
-  for (size_t k = 0; k < n; ++k) {
-    uint32_t& to = next[chain_of[k]];
+  const auto g = static_cast<uint32_t>(gap);
+  const size_t quarter = n / 4;
+  if (gap > kLaneGap || quarter == 0) {
+    s.counters.resize(gap);
+    next = s.counters.data();
+    for (size_t r = 0; r < gap; ++r) next[r] = static_cast<uint32_t>(r);
+    for (size_t k = 0; k < n; ++k) {
+      uint32_t& to = next[chain_of[k]];
+      a[to] = b[k];
+      to += g;
+    }
+    return;
+  }
+  // Few chains: consecutive records often go to one chain, so the records
+  // are dealt as four quarters at once, each with counters of its own (a
+  // quarter's records of a chain follow those of the quarters before).
+  s.counters.assign(4 * gap, 0);
+  uint32_t* lane[4];
+  for (size_t t = 0; t < 4; ++t) lane[t] = s.counters.data() + t * gap;
+  for (size_t i = 0; i < quarter; ++i) {
+    for (size_t t = 0; t < 4; ++t) ++lane[t][chain_of[t * quarter + i]];
+  }
+  for (size_t k = 4 * quarter; k < n; ++k) ++lane[3][chain_of[k]];
+  for (size_t r = 0; r < gap; ++r) {
+    auto at = static_cast<uint32_t>(r);
+    for (size_t t = 0; t < 4; ++t) {
+      const uint32_t here = lane[t][r];
+      lane[t][r] = at;
+      at += here * g;
+    }
+  }
+  for (size_t i = 0; i < quarter; ++i) {
+    for (size_t t = 0; t < 4; ++t) {
+      const size_t k = t * quarter + i;
+      uint32_t& to = lane[t][chain_of[k]];
+      a[to] = b[k];
+      to += g;
+    }
+  }
+  for (size_t k = 4 * quarter; k < n; ++k) {
+    uint32_t& to = lane[3][chain_of[k]];
     a[to] = b[k];
-    to += static_cast<uint32_t>(gap);
+    to += g;
   }
 }
 

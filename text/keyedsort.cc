@@ -152,26 +152,49 @@ class FoldedKeys {
 // prefixes.
 // The result is left in buffers.first.
 void OrderKeys(const FoldedKeys& keys, size_t n, SortBuffers& buffers) {
-  std::array<std::array<uint32_t, 256>, 8> counts{};
-  for (uint32_t p = 0; p < n; ++p) {
-    const uint64_t prefix = keys.prefix(p);
-    for (size_t k = 0; k < 8; ++k) ++counts[k][(prefix >> (8 * k)) & 0xff];
-  }
   std::vector<uint32_t>& order = buffers.first;
   order.resize(n);
   for (uint32_t p = 0; p < n; ++p) order[p] = p;
   std::vector<uint32_t>& spare = buffers.second;
   spare.resize(n);
+  // The order is dealt as four quarters at once, each with counters of its
+  // own (a quarter's keys of a byte value follow those of the quarters
+  // before): bytes past the end of short keys are all zero, and a run of one
+  // value would otherwise wait on one counter.
+  const size_t quarter = n / 4;
+  const uint32_t* part[4];
   for (size_t k = 0; k < 8; ++k) {
-    std::array<uint32_t, 256>& table = counts[k];
-    if (table[(keys.prefix(0) >> (8 * k)) & 0xff] == n) continue;
-    uint32_t at = 0;
-    for (uint32_t& c : table) {
-      const uint32_t here = c;
-      c = at;
-      at += here;
+    const int shift = static_cast<int>(8 * k);
+    auto byte = [&keys, shift](uint32_t p) { return (keys.prefix(p) >> shift) & 0xff; };
+    for (size_t t = 0; t < 4; ++t) part[t] = order.data() + t * quarter;
+    std::array<std::array<uint32_t, 256>, 4> counters{};
+    for (size_t i = 0; i < quarter; ++i) {
+      for (size_t t = 0; t < 4; ++t) ++counters[t][byte(part[t][i])];
     }
-    for (const uint32_t p : order) spare[table[(keys.prefix(p) >> (8 * k)) & 0xff]++] = p;
+    for (size_t i = 4 * quarter; i < n; ++i) ++counters[3][byte(order[i])];
+    // A byte that is the same in every key orders nothing.
+    const uint64_t first = byte(order[0]);
+    if (counters[0][first] + counters[1][first] + counters[2][first] + counters[3][first] == n) {
+      continue;
+    }
+    uint32_t at = 0;
+    for (size_t v = 0; v < 256; ++v) {
+      for (size_t t = 0; t < 4; ++t) {
+        const uint32_t here = counters[t][v];
+        counters[t][v] = at;
+        at += here;
+      }
+    }
+    for (size_t i = 0; i < quarter; ++i) {
+      for (size_t t = 0; t < 4; ++t) {
+        const uint32_t p = part[t][i];
+        spare[counters[t][byte(p)]++] = p;
+      }
+    }
+    for (size_t i = 4 * quarter; i < n; ++i) {
+      const uint32_t p = order[i];
+      spare[counters[3][byte(p)]++] = p;
+    }
     order.swap(spare);
   }
   for (size_t k = 0; k < n;) {
