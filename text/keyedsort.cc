@@ -150,6 +150,11 @@ class FoldedKeys {
 // prefixes, a byte at a time from the last (bytes that are the same in every
 // prefix are passed over), then an ordinary sort of each run of equal
 // prefixes.
+// The prefixes are sorted by digits of this many bits, from the last: six
+// passes over the keys instead of eight for bytes.
+constexpr int kDigitBits = 11;
+constexpr size_t kDigitValues = size_t{1} << kDigitBits;
+
 // The result is left in buffers.first.
 void OrderKeys(const FoldedKeys& keys, size_t n, SortBuffers& buffers) {
   std::vector<uint32_t>& order = buffers.first;
@@ -158,27 +163,29 @@ void OrderKeys(const FoldedKeys& keys, size_t n, SortBuffers& buffers) {
   std::vector<uint32_t>& spare = buffers.second;
   spare.resize(n);
   // The order is dealt as four quarters at once, each with counters of its
-  // own (a quarter's keys of a byte value follow those of the quarters
+  // own (a quarter's keys of a digit value follow those of the quarters
   // before): bytes past the end of short keys are all zero, and a run of one
   // value would otherwise wait on one counter.
   const size_t quarter = n / 4;
   const uint32_t* part[4];
-  for (size_t k = 0; k < 8; ++k) {
-    const int shift = static_cast<int>(8 * k);
-    auto byte = [&keys, shift](uint32_t p) { return (keys.prefix(p) >> shift) & 0xff; };
+  std::array<std::array<uint32_t, kDigitValues>, 4> counters;
+  for (int shift = 0; shift < 64; shift += kDigitBits) {
+    auto digit = [&keys, shift](uint32_t p) {
+      return static_cast<uint32_t>((keys.prefix(p) >> shift) & (kDigitValues - 1));
+    };
     for (size_t t = 0; t < 4; ++t) part[t] = order.data() + t * quarter;
-    std::array<std::array<uint32_t, 256>, 4> counters{};
+    for (auto& lane : counters) lane.fill(0);
     for (size_t i = 0; i < quarter; ++i) {
-      for (size_t t = 0; t < 4; ++t) ++counters[t][byte(part[t][i])];
+      for (size_t t = 0; t < 4; ++t) ++counters[t][digit(part[t][i])];
     }
-    for (size_t i = 4 * quarter; i < n; ++i) ++counters[3][byte(order[i])];
-    // A byte that is the same in every key orders nothing.
-    const uint64_t first = byte(order[0]);
+    for (size_t i = 4 * quarter; i < n; ++i) ++counters[3][digit(order[i])];
+    // A digit that is the same in every key orders nothing.
+    const uint32_t first = digit(order[0]);
     if (counters[0][first] + counters[1][first] + counters[2][first] + counters[3][first] == n) {
       continue;
     }
     uint32_t at = 0;
-    for (size_t v = 0; v < 256; ++v) {
+    for (size_t v = 0; v < kDigitValues; ++v) {
       for (size_t t = 0; t < 4; ++t) {
         const uint32_t here = counters[t][v];
         counters[t][v] = at;
@@ -188,12 +195,12 @@ void OrderKeys(const FoldedKeys& keys, size_t n, SortBuffers& buffers) {
     for (size_t i = 0; i < quarter; ++i) {
       for (size_t t = 0; t < 4; ++t) {
         const uint32_t p = part[t][i];
-        spare[counters[t][byte(p)]++] = p;
+        spare[counters[t][digit(p)]++] = p;
       }
     }
     for (size_t i = 4 * quarter; i < n; ++i) {
       const uint32_t p = order[i];
-      spare[counters[3][byte(p)]++] = p;
+      spare[counters[3][digit(p)]++] = p;
     }
     order.swap(spare);
   }
