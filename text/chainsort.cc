@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -24,12 +25,13 @@ namespace qm {
 
 namespace {
 
+// Dealing in rank order while no rank is held by more keys than this: the
+// keys of a rank are put back in order after each pass.
+constexpr uint32_t kSmallTie = 16;
 // Chains of at most this many keys are sorted by insertion.
 constexpr size_t kShortChain = 8;
 // Counting per chain while the counters (chains times ranks) stay this few.
 constexpr size_t kChainCounters = 16384;
-// Chains few enough for the records dealt to them to be dealt in lanes.
-constexpr size_t kLaneGap = 64;
 // Ranks few enough for the counting sorts to keep a set of counters for each
 // of several parts of the range.
 constexpr size_t kFewRanks = 64;
@@ -156,46 +158,11 @@ void RanksThenChainsPass(PassState<Record>& s, size_t gap) {
     }
   }
   const auto g = static_cast<uint32_t>(gap);
-  const size_t quarter = n / 4;
-  if (gap > kLaneGap || quarter == 0) {
-    s.counters.resize(gap);
-    next = s.counters.data();
-    for (size_t r = 0; r < gap; ++r) next[r] = static_cast<uint32_t>(r);
-    for (size_t k = 0; k < n; ++k) {
-      uint32_t& to = next[chain_of[k]];
-      a[to] = b[k];
-      to += g;
-    }
-    return;
-  }
-  // Few chains: consecutive records often go to one chain, so the records
-  // are dealt as four quarters at once, each with counters of its own (a
-  // quarter's records of a chain follow those of the quarters before).
-  s.counters.assign(4 * gap, 0);
-  uint32_t* lane[4];
-  for (size_t t = 0; t < 4; ++t) lane[t] = s.counters.data() + t * gap;
-  for (size_t i = 0; i < quarter; ++i) {
-    for (size_t t = 0; t < 4; ++t) ++lane[t][chain_of[t * quarter + i]];
-  }
-  for (size_t k = 4 * quarter; k < n; ++k) ++lane[3][chain_of[k]];
-  for (size_t r = 0; r < gap; ++r) {
-    auto at = static_cast<uint32_t>(r);
-    for (size_t t = 0; t < 4; ++t) {
-      const uint32_t here = lane[t][r];
-      lane[t][r] = at;
-      at += here * g;
-    }
-  }
-  for (size_t i = 0; i < quarter; ++i) {
-    for (size_t t = 0; t < 4; ++t) {
-      const size_t k = t * quarter + i;
-      uint32_t& to = lane[t][chain_of[k]];
-      a[to] = b[k];
-      to += g;
-    }
-  }
-  for (size_t k = 4 * quarter; k < n; ++k) {
-    uint32_t& to = lane[3][chain_of[k]];
+  s.counters.resize(gap);
+  next = s.counters.data();
+  for (size_t r = 0; r < gap; ++r) next[r] = static_cast<uint32_t>(r);
+  for (size_t k = 0; k < n; ++k) {
+    uint32_t& to = next[chain_of[k]];
     a[to] = b[k];
     to += g;
   }
@@ -249,7 +216,121 @@ std::vector<uint32_t> LastPass(PassState<Record>& s, std::vector<uint32_t> from)
   return from;
 }
 
-ChainPass Choose(size_t n, size_t gap, uint32_t ranks) {
+// The keys in rank order, equal ranks in the order they stand, each with the
+// place it stands at: a pass deals them out in that order, each to the next
+// place of its chain, which sorts every chain stably by rank.  The rank
+// order holds from pass to pass; only keys of one rank may change their
+// order, and they are put back in the order they stand after each pass.
+// Unlike the other ways, a pass reads and writes its tables in order.
+class DealtKeys {
+ public:
+  // From the records as they stand.
+  template <typename Record>
+  explicit DealtKeys(const PassState<Record>& s)
+      : place_(s.records.size()), key_(s.records.size()) {
+    std::vector<uint32_t> next = s.rank_start;
+    for (size_t p = 0; p < s.records.size(); ++p) {
+      const Record record = s.records[p];
+      const uint32_t slot = next[Records<Record>::Rank(record)]++;
+      place_[slot] = static_cast<uint32_t>(p);
+      key_[slot] = Records<Record>::Position(record);
+    }
+    // next[v] is now where the keys of rank v end.
+    uint32_t begin = 0;
+    for (const uint32_t end : next) {
+      if (end - begin > 1) ties_.emplace_back(begin, end);
+      begin = end;
+    }
+  }
+
+  // Back to records, by the ranks of the keys' starting positions.
+  template <typename Record>
+  void Restore(PassState<Record>& s, const std::vector<uint32_t>& ranks) const {
+    for (size_t k = 0; k < key_.size(); ++k) {
+      s.records[place_[k]] = Records<Record>::Make(ranks[key_[k]], key_[k]);
+    }
+  }
+
+  void Pass(size_t gap) {
+    const size_t n = place_.size();
+    const auto g = static_cast<uint32_t>(gap);
+    next_.resize(gap);
+    uint32_t* next = next_.data();
+    for (size_t r = 0; r < gap; ++r) next[r] = static_cast<uint32_t>(r);
+    if (n > 0x10000) {
+      for (uint32_t& place : place_) {
+        uint32_t& to = next[place % g];
+        place = to;
+        to += g;
+      }
+    } else {
+      const Remainder remainder(g);
+      for (uint32_t& place : place_) {
+        uint32_t& to = next[remainder(place)];
+        place = to;
+        to += g;
+      }
+    }
+    SortTies();
+  }
+
+  // After the last pass before gap 1: the keys' starting positions in the
+  // order that pass leaves them in by rank, which is the whole sort's.
+  std::vector<uint32_t> Order() { return std::move(key_); }
+
+ private:
+  // The remainder by a divisor below 2^15 of a number below 2^16, without
+  // dividing: exact for numbers and divisors of 16 bits.
+  class Remainder {
+   public:
+    explicit Remainder(uint32_t divisor)
+        : divisor_(divisor), inverse_(~uint32_t{0} / divisor + 1) {}
+    uint32_t operator()(uint32_t x) const {
+      const uint32_t fraction = inverse_ * x;
+      return static_cast<uint32_t>((uint64_t{fraction} * divisor_) >> 32);
+    }
+
+   private:
+    uint32_t divisor_;
+    uint32_t inverse_;
+  };
+
+  void SortTies() {
+    for (const auto& [begin, end] : ties_) {
+      if (end - begin > kSmallTie) {
+        pairs_.clear();
+        for (uint32_t k = begin; k < end; ++k) pairs_.emplace_back(place_[k], key_[k]);
+        std::sort(pairs_.begin(), pairs_.end());
+        for (uint32_t k = begin; k < end; ++k) {
+          place_[k] = pairs_[k - begin].first;
+          key_[k] = pairs_[k - begin].second;
+        }
+        continue;
+      }
+      for (uint32_t i = begin + 1; i < end; ++i) {
+        const uint32_t place = place_[i];
+        const uint32_t key = key_[i];
+        uint32_t j = i;
+        for (; j > begin && place_[j - 1] > place; --j) {
+          place_[j] = place_[j - 1];
+          key_[j] = key_[j - 1];
+        }
+        place_[j] = place;
+        key_[j] = key;
+      }
+    }
+  }
+
+  std::vector<uint32_t> place_;                       // where the key of each slot stands
+  std::vector<uint32_t> key_;                         // the position it started from
+  std::vector<std::pair<uint32_t, uint32_t>> ties_;   // slots of ranks held twice or more
+  std::vector<std::pair<uint32_t, uint32_t>> pairs_;  // for sorting a large tie
+  std::vector<uint32_t> next_;
+};
+
+// largest_tie: the most keys that share a rank.
+ChainPass Choose(size_t n, size_t gap, uint32_t ranks, uint32_t largest_tie) {
+  if (largest_tie <= kSmallTie) return ChainPass::DealtByRank;
   if ((n + gap - 1) / gap <= kShortChain) return ChainPass::Insertion;
   if (ranks <= kFewRanks && gap <= kInsertionGap) return ChainPass::Insertion;
   if (gap * ranks <= kChainCounters) return ChainPass::CountingPerChain;
@@ -276,14 +357,27 @@ std::vector<uint32_t> RunPasses(std::vector<uint32_t> ranks, uint32_t rank_count
     ++s.rank_start[ranks[p]];
   }
   uint32_t at = 0;
+  uint32_t largest_tie = 0;
   for (uint32_t& start : s.rank_start) {
     const uint32_t here = start;
+    largest_tie = std::max(largest_tie, here);
     start = at;
     at += here;
   }
 
+  // While passes deal, the dealt keys stand for the records.
+  std::optional<DealtKeys> dealt;
   for (size_t gap = n / 2; gap > 1; gap /= 2) {
-    const ChainPass pass = how == ChainPass::Chosen ? Choose(n, gap, rank_count) : how;
+    const ChainPass pass = how == ChainPass::Chosen ? Choose(n, gap, rank_count, largest_tie) : how;
+    if (pass == ChainPass::DealtByRank) {
+      if (!dealt) dealt.emplace(s);
+      dealt->Pass(gap);
+      continue;
+    }
+    if (dealt) {
+      dealt->Restore(s, ranks);
+      dealt.reset();
+    }
     switch (pass) {
       case ChainPass::Insertion:
         InsertionPass(s, gap);
@@ -297,6 +391,7 @@ std::vector<uint32_t> RunPasses(std::vector<uint32_t> ranks, uint32_t rank_count
         break;
     }
   }
+  if (dealt) return dealt->Order();
   // The ranks are in the records now; their table takes the result.
   return LastPass(s, std::move(ranks));
 }

@@ -17,7 +17,7 @@ namespace qm {
 // How a pass sorts its chains.  Chosen picks, pass by pass, the way measured
 // to be fastest for the chains' length and the number of ranks; the others
 // make every pass (but the last, always a counting sort) one way.
-enum class ChainPass { Chosen, Insertion, CountingPerChain, RanksThenChains };
+enum class ChainPass { Chosen, Insertion, CountingPerChain, RanksThenChains, DealtByRank };
 
 // Two tables of 32-bit numbers that the steps of a sort hand on to one
 // another, so that memory touched once serves again (each fresh page costs a

@@ -17,7 +17,7 @@ namespace {
 using Ranks = std::vector<uint32_t>;
 
 const ChainPass kEveryWay[] = {ChainPass::Chosen, ChainPass::Insertion, ChainPass::CountingPerChain,
-                               ChainPass::RanksThenChains};
+                               ChainPass::RanksThenChains, ChainPass::DealtByRank};
 
 // The positions in the order the sort's own steps leave them, from the ranks
 // as keys and the positions as tags.
