@@ -25,9 +25,11 @@ namespace qm {
 
 namespace {
 
-// Dealing in rank order while no rank is held by more keys than this: the
-// keys of a rank are put back in order after each pass.
+// Dealing in rank order while no rank is held by more keys than this, and
+// at most one key in this many shares its rank: the keys of a rank are put
+// back in order after each pass, which costs with many ties.
 constexpr uint32_t kSmallTie = 16;
+constexpr size_t kTiedShare = 4;
 // Chains of at most this many keys are sorted by insertion.
 constexpr size_t kShortChain = 8;
 // Counting per chain while the counters (chains times ranks) stay this few.
@@ -328,9 +330,10 @@ class DealtKeys {
   std::vector<uint32_t> next_;
 };
 
-// largest_tie: the most keys that share a rank.
-ChainPass Choose(size_t n, size_t gap, uint32_t ranks, uint32_t largest_tie) {
-  if (largest_tie <= kSmallTie) return ChainPass::DealtByRank;
+// largest_tie: the most keys that share a rank; tied: the keys that share
+// their rank with another.
+ChainPass Choose(size_t n, size_t gap, uint32_t ranks, uint32_t largest_tie, size_t tied) {
+  if (largest_tie <= kSmallTie && tied <= n / kTiedShare) return ChainPass::DealtByRank;
   if ((n + gap - 1) / gap <= kShortChain) return ChainPass::Insertion;
   if (ranks <= kFewRanks && gap <= kInsertionGap) return ChainPass::Insertion;
   if (gap * ranks <= kChainCounters) return ChainPass::CountingPerChain;
@@ -358,9 +361,11 @@ std::vector<uint32_t> RunPasses(std::vector<uint32_t> ranks, uint32_t rank_count
   }
   uint32_t at = 0;
   uint32_t largest_tie = 0;
+  size_t tied = 0;
   for (uint32_t& start : s.rank_start) {
     const uint32_t here = start;
     largest_tie = std::max(largest_tie, here);
+    if (here > 1) tied += here;
     start = at;
     at += here;
   }
@@ -368,7 +373,8 @@ std::vector<uint32_t> RunPasses(std::vector<uint32_t> ranks, uint32_t rank_count
   // While passes deal, the dealt keys stand for the records.
   std::optional<DealtKeys> dealt;
   for (size_t gap = n / 2; gap > 1; gap /= 2) {
-    const ChainPass pass = how == ChainPass::Chosen ? Choose(n, gap, rank_count, largest_tie) : how;
+    const ChainPass pass =
+        how == ChainPass::Chosen ? Choose(n, gap, rank_count, largest_tie, tied) : how;
     if (pass == ChainPass::DealtByRank) {
       if (!dealt) dealt.emplace(s);
       dealt->Pass(gap);
