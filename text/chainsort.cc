@@ -34,8 +34,7 @@ constexpr size_t kTiedShare = 4;
 constexpr size_t kShortChain = 8;
 // Counting per chain while the counters (chains times ranks) stay this few.
 constexpr size_t kChainCounters = 16384;
-// Ranks few enough for the counting sorts to keep a set of counters for each
-// of several parts of the range.
+// Ranks few enough for insertion to beat counting at small gaps.
 constexpr size_t kFewRanks = 64;
 // With few ranks, insertion also for gaps up to this: the range is nearly in
 // order by then, and counting would wait on the few counters of few chains.
@@ -170,50 +169,15 @@ void RanksThenChainsPass(PassState<Record>& s, size_t gap) {
   }
 }
 
-// Gap 1: the range stably by rank.  With few ranks the range is dealt as four
-// quarters at once, each with counters of its own (a quarter's records of a
-// rank follow those of the quarters before), so that a run of one rank does
-// not wait on one counter.
+// Gap 1: the range stably by rank.
 template <typename Record>
 std::vector<uint32_t> LastPass(PassState<Record>& s, std::vector<uint32_t> from) {
   const size_t n = s.records.size();
   const Record* a = s.records.data();
   from.resize(n);
-  if (s.rank_count > kFewRanks || n < 4) {
-    uint32_t* next = s.rank_start.data();
-    for (size_t p = 0; p < n; ++p) {
-      from[next[Records<Record>::Rank(a[p])]++] = Records<Record>::Position(a[p]);
-    }
-    return from;
-  }
-  const size_t ranks = s.rank_count;
-  const size_t quarter = n / 4;
-  const Record* part[4] = {a, a + quarter, a + 2 * quarter, a + 3 * quarter};
-  const size_t last_end = n - 3 * quarter;  // the fourth quarter takes the rest
-  std::vector<uint32_t> next(4 * ranks, 0);
-  uint32_t* c[4] = {next.data(), next.data() + ranks, next.data() + 2 * ranks,
-                    next.data() + 3 * ranks};
-  for (size_t k = 0; k < quarter; ++k) {
-    for (size_t t = 0; t < 4; ++t) ++c[t][Records<Record>::Rank(part[t][k])];
-  }
-  for (size_t k = quarter; k < last_end; ++k) ++c[3][Records<Record>::Rank(part[3][k])];
-  uint32_t at = 0;
-  for (size_t v = 0; v < ranks; ++v) {
-    for (size_t t = 0; t < 4; ++t) {
-      const uint32_t here = c[t][v];
-      c[t][v] = at;
-      at += here;
-    }
-  }
-  for (size_t k = 0; k < quarter; ++k) {
-    for (size_t t = 0; t < 4; ++t) {
-      const Record record = part[t][k];
-      from[c[t][Records<Record>::Rank(record)]++] = Records<Record>::Position(record);
-    }
-  }
-  for (size_t k = quarter; k < last_end; ++k) {
-    const Record record = part[3][k];
-    from[c[3][Records<Record>::Rank(record)]++] = Records<Record>::Position(record);
+  uint32_t* next = s.rank_start.data();
+  for (size_t p = 0; p < n; ++p) {
+    from[next[Records<Record>::Rank(a[p])]++] = Records<Record>::Position(a[p]);
   }
   return from;
 }

@@ -157,51 +157,31 @@ constexpr size_t kDigitValues = size_t{1} << kDigitBits;
 
 // The result is left in buffers.first.
 void OrderKeys(const FoldedKeys& keys, size_t n, SortBuffers& buffers) {
+  constexpr int kDigits = (64 + kDigitBits - 1) / kDigitBits;
+  auto digit = [&keys](uint32_t p, int d) {
+    return static_cast<uint32_t>((keys.prefix(p) >> (d * kDigitBits)) & (kDigitValues - 1));
+  };
+  // Every digit's counts in one sweep.
+  std::vector<std::array<uint32_t, kDigitValues>> counts(kDigits);
+  for (uint32_t p = 0; p < n; ++p) {
+    for (int d = 0; d < kDigits; ++d) ++counts[static_cast<size_t>(d)][digit(p, d)];
+  }
   std::vector<uint32_t>& order = buffers.first;
   order.resize(n);
   for (uint32_t p = 0; p < n; ++p) order[p] = p;
   std::vector<uint32_t>& spare = buffers.second;
   spare.resize(n);
-  // The order is dealt as four quarters at once, each with counters of its
-  // own (a quarter's keys of a digit value follow those of the quarters
-  // before): bytes past the end of short keys are all zero, and a run of one
-  // value would otherwise wait on one counter.
-  const size_t quarter = n / 4;
-  const uint32_t* part[4];
-  std::array<std::array<uint32_t, kDigitValues>, 4> counters;
-  for (int shift = 0; shift < 64; shift += kDigitBits) {
-    auto digit = [&keys, shift](uint32_t p) {
-      return static_cast<uint32_t>((keys.prefix(p) >> shift) & (kDigitValues - 1));
-    };
-    for (size_t t = 0; t < 4; ++t) part[t] = order.data() + t * quarter;
-    for (auto& lane : counters) lane.fill(0);
-    for (size_t i = 0; i < quarter; ++i) {
-      for (size_t t = 0; t < 4; ++t) ++counters[t][digit(part[t][i])];
-    }
-    for (size_t i = 4 * quarter; i < n; ++i) ++counters[3][digit(order[i])];
+  for (int d = 0; d < kDigits; ++d) {
+    std::array<uint32_t, kDigitValues>& table = counts[static_cast<size_t>(d)];
     // A digit that is the same in every key orders nothing.
-    const uint32_t first = digit(order[0]);
-    if (counters[0][first] + counters[1][first] + counters[2][first] + counters[3][first] == n) {
-      continue;
-    }
+    if (table[digit(0, d)] == n) continue;
     uint32_t at = 0;
-    for (size_t v = 0; v < kDigitValues; ++v) {
-      for (size_t t = 0; t < 4; ++t) {
-        const uint32_t here = counters[t][v];
-        counters[t][v] = at;
-        at += here;
-      }
+    for (uint32_t& c : table) {
+      const uint32_t here = c;
+      c = at;
+      at += here;
     }
-    for (size_t i = 0; i < quarter; ++i) {
-      for (size_t t = 0; t < 4; ++t) {
-        const uint32_t p = part[t][i];
-        spare[counters[t][digit(p)]++] = p;
-      }
-    }
-    for (size_t i = 4 * quarter; i < n; ++i) {
-      const uint32_t p = order[i];
-      spare[counters[3][digit(p)]++] = p;
-    }
+    for (const uint32_t p : order) spare[table[digit(p, d)]++] = p;
     order.swap(spare);
   }
   for (size_t k = 0; k < n;) {
