@@ -2,7 +2,7 @@
 //
 // The passes move records, one per key: its rank in the upper half, the
 // position it started from in the lower half.  Each pass sorts every chain
-// stably by rank in one of three ways, all giving the same chains:
+// stably by rank in one of four ways, all giving the same chains:
 //
 //   - an insertion of each key down its chain, as the sort's own steps do:
 //     cheapest while the chains are short;
@@ -10,9 +10,12 @@
 //     for every chain and rank: for few ranks;
 //   - a counting sort of the whole range by rank (stable, so equal ranks stay
 //     in position order), then a sweep that deals the records out to their
-//     chains in that order: for many ranks.
+//     chains in that order: for many ranks;
+//   - the keys kept in rank order, each with the place it stands at, dealt
+//     out in that order: for many ranks when few keys share one.
 //
-// The last pass, gap 1, is one counting sort of the range by rank.
+// The last pass, gap 1, is one counting sort of the range by rank.  The
+// choices were measured on tables of 20001 keys.
 #include "text/chainsort.h"
 
 #include <algorithm>
