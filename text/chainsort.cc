@@ -20,7 +20,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -193,30 +192,25 @@ std::vector<uint32_t> LastPass(PassState<Record>& s, std::vector<uint32_t> from)
 // Unlike the other ways, a pass reads and writes its tables in order.
 class DealtKeys {
  public:
-  // From the records as they stand.
-  template <typename Record>
-  explicit DealtKeys(const PassState<Record>& s)
-      : place_(s.records.size()), key_(s.records.size()) {
-    std::vector<uint32_t> next = s.rank_start;
-    for (size_t p = 0; p < s.records.size(); ++p) {
-      const Record record = s.records[p];
-      const uint32_t slot = next[Records<Record>::Rank(record)]++;
+  // From the ranks of the keys and the first place of each rank; the
+  // buffers, when given, lend their storage.
+  DealtKeys(const std::vector<uint32_t>& ranks, std::vector<uint32_t> next, SortBuffers* buffers) {
+    if (buffers != nullptr) {
+      place_ = std::move(buffers->first);
+      key_ = std::move(buffers->second);
+    }
+    place_.resize(ranks.size());
+    key_.resize(ranks.size());
+    for (size_t p = 0; p < ranks.size(); ++p) {
+      const uint32_t slot = next[ranks[p]]++;
       place_[slot] = static_cast<uint32_t>(p);
-      key_[slot] = Records<Record>::Position(record);
+      key_[slot] = static_cast<uint32_t>(p);
     }
     // next[v] is now where the keys of rank v end.
     uint32_t begin = 0;
     for (const uint32_t end : next) {
       if (end - begin > 1) ties_.emplace_back(begin, end);
       begin = end;
-    }
-  }
-
-  // Back to records, by the ranks of the keys' starting positions.
-  template <typename Record>
-  void Restore(PassState<Record>& s, const std::vector<uint32_t>& ranks) const {
-    for (size_t k = 0; k < key_.size(); ++k) {
-      s.records[place_[k]] = Records<Record>::Make(ranks[key_[k]], key_[k]);
     }
   }
 
@@ -297,19 +291,46 @@ class DealtKeys {
   std::vector<uint32_t> next_;
 };
 
-// largest_tie: the most keys that share a rank; tied: the keys that share
-// their rank with another.
-ChainPass Choose(size_t n, size_t gap, uint32_t ranks, uint32_t largest_tie, size_t tied) {
-  if (largest_tie <= kSmallTie && tied <= n / kTiedShare) return ChainPass::DealtByRank;
+ChainPass Choose(size_t n, size_t gap, uint32_t ranks) {
   if ((n + gap - 1) / gap <= kShortChain) return ChainPass::Insertion;
   if (ranks <= kFewRanks && gap <= kInsertionGap) return ChainPass::Insertion;
   if (gap * ranks <= kChainCounters) return ChainPass::CountingPerChain;
   return ChainPass::RanksThenChains;
 }
 
+// The first place of each rank in the order of the range, and how the keys
+// share their ranks.
+struct RankPlaces {
+  std::vector<uint32_t> start;
+  uint32_t largest_tie = 0;  // the most keys that share a rank
+  size_t tied = 0;           // the keys that share their rank with another
+};
+
+RankPlaces PlaceRanks(const std::vector<uint32_t>& ranks, uint32_t rank_count) {
+  RankPlaces places;
+  places.start.assign(rank_count, 0);
+  for (const uint32_t rank : ranks) ++places.start[rank];
+  uint32_t at = 0;
+  for (uint32_t& start : places.start) {
+    const uint32_t here = start;
+    places.largest_tie = std::max(places.largest_tie, here);
+    if (here > 1) places.tied += here;
+    start = at;
+    at += here;
+  }
+  return places;
+}
+
+std::vector<uint32_t> DealPasses(const std::vector<uint32_t>& ranks, std::vector<uint32_t> starts,
+                                 SortBuffers* buffers) {
+  DealtKeys dealt(ranks, std::move(starts), buffers);
+  for (size_t gap = ranks.size() / 2; gap > 1; gap /= 2) dealt.Pass(gap);
+  return dealt.Order();
+}
+
 template <typename Record>
-std::vector<uint32_t> RunPasses(std::vector<uint32_t> ranks, uint32_t rank_count, ChainPass how,
-                                SortBuffers* buffers) {
+std::vector<uint32_t> RunPasses(std::vector<uint32_t> ranks, uint32_t rank_count,
+                                std::vector<uint32_t> starts, ChainPass how, SortBuffers* buffers) {
   const size_t n = ranks.size();
   PassState<Record> s;
   if constexpr (std::is_same_v<Record, uint32_t>) {
@@ -321,37 +342,12 @@ std::vector<uint32_t> RunPasses(std::vector<uint32_t> ranks, uint32_t rank_count
   s.rank_count = rank_count;
   s.records.resize(n);
   s.spare.resize(n);
-  s.rank_start.assign(rank_count, 0);
+  s.rank_start = std::move(starts);
   for (size_t p = 0; p < n; ++p) {
     s.records[p] = Records<Record>::Make(ranks[p], static_cast<uint32_t>(p));
-    ++s.rank_start[ranks[p]];
   }
-  uint32_t at = 0;
-  uint32_t largest_tie = 0;
-  size_t tied = 0;
-  for (uint32_t& start : s.rank_start) {
-    const uint32_t here = start;
-    largest_tie = std::max(largest_tie, here);
-    if (here > 1) tied += here;
-    start = at;
-    at += here;
-  }
-
-  // While passes deal, the dealt keys stand for the records.
-  std::optional<DealtKeys> dealt;
   for (size_t gap = n / 2; gap > 1; gap /= 2) {
-    const ChainPass pass =
-        how == ChainPass::Chosen ? Choose(n, gap, rank_count, largest_tie, tied) : how;
-    if (pass == ChainPass::DealtByRank) {
-      if (!dealt) dealt.emplace(s);
-      dealt->Pass(gap);
-      continue;
-    }
-    if (dealt) {
-      dealt->Restore(s, ranks);
-      dealt.reset();
-    }
-    switch (pass) {
+    switch (how == ChainPass::Chosen ? Choose(n, gap, rank_count) : how) {
       case ChainPass::Insertion:
         InsertionPass(s, gap);
         break;
@@ -364,7 +360,6 @@ std::vector<uint32_t> RunPasses(std::vector<uint32_t> ranks, uint32_t rank_count
         break;
     }
   }
-  if (dealt) return dealt->Order();
   // The ranks are in the records now; their table takes the result.
   return LastPass(s, std::move(ranks));
 }
@@ -382,9 +377,16 @@ std::vector<uint32_t> HalvingGapOrder(std::vector<uint32_t> ranks, uint32_t rank
     for (size_t p = 0; p < n; ++p) from[ranks[p]] = static_cast<uint32_t>(p);
     return from;
   }
+  RankPlaces places = PlaceRanks(ranks, rank_count);
+  const bool small_ties = places.largest_tie <= kSmallTie && places.tied <= n / kTiedShare;
+  if (how == ChainPass::DealtByRank || (how == ChainPass::Chosen && small_ties)) {
+    return DealPasses(ranks, std::move(places.start), buffers);
+  }
   // Ranks and positions in 16 bits each while they fit.
-  if (n <= 0x10000) return RunPasses<uint32_t>(std::move(ranks), rank_count, how, buffers);
-  return RunPasses<uint64_t>(std::move(ranks), rank_count, how, buffers);
+  if (n <= 0x10000) {
+    return RunPasses<uint32_t>(std::move(ranks), rank_count, std::move(places.start), how, buffers);
+  }
+  return RunPasses<uint64_t>(std::move(ranks), rank_count, std::move(places.start), how, buffers);
 }
 
 }  // namespace qm

@@ -161,8 +161,9 @@ void OrderKeys(const FoldedKeys& keys, size_t n, SortBuffers& buffers) {
   auto digit = [&keys](uint32_t p, int d) {
     return static_cast<uint32_t>((keys.prefix(p) >> (d * kDigitBits)) & (kDigitValues - 1));
   };
-  // Every digit's counts in one sweep.
-  std::vector<std::array<uint32_t, kDigitValues>> counts(kDigits);
+  // Every digit's counts in one sweep (on the stack: heap memory freed and
+  // taken again may be given back to the system in between, and then fault).
+  std::array<std::array<uint32_t, kDigitValues>, kDigits> counts{};
   for (uint32_t p = 0; p < n; ++p) {
     for (int d = 0; d < kDigits; ++d) ++counts[static_cast<size_t>(d)][digit(p, d)];
   }
