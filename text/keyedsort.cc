@@ -35,9 +35,12 @@ constexpr std::array<char, 256> kUpperCaseCollation = MakeUpperCaseCollation();
 
 // Rearranges keys and tags so that position p receives what stood at
 // from[p], moving each element once along the cycles of the permutation.
-// `from` is used up.
+// `from` is used up.  The elements a few steps further along the cycle are
+// fetched into the cache ahead of their move: the places are random, and a
+// move waits on memory otherwise.
 template <typename Key, typename Tag>
 void ApplyPermutation(std::vector<uint32_t>& from, Key* keys, Tag* tags) {
+  constexpr int kAhead = 8;
   const uint32_t n = static_cast<uint32_t>(from.size());
   for (uint32_t start = 0; start < n; ++start) {
     if (from[start] == start) continue;
@@ -45,7 +48,13 @@ void ApplyPermutation(std::vector<uint32_t>& from, Key* keys, Tag* tags) {
     Tag tag{};
     if (tags != nullptr) tag = std::move(tags[start]);
     uint32_t q = start;
+    // It may run round the cycle again; once the start is in place it stays.
+    uint32_t ahead = start;
+    for (int step = 0; step < kAhead; ++step) ahead = from[ahead];
     for (;;) {
+      __builtin_prefetch(&keys[ahead]);
+      if (tags != nullptr) __builtin_prefetch(&tags[ahead]);
+      ahead = from[ahead];
       const uint32_t source = from[q];
       from[q] = q;
       if (source == start) break;
