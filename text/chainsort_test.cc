@@ -22,11 +22,11 @@ const ChainPass kEveryWay[] = {ChainPass::Chosen, ChainPass::Insertion, ChainPas
 // The positions in the order the sort's own steps leave them, from the ranks
 // as keys and the positions as tags.
 Ranks StepsOrder(const Ranks& ranks) {
-  std::vector<int16_t> keys(ranks.begin(), ranks.end());
-  std::vector<int16_t> from(ranks.size());
-  for (size_t p = 0; p < from.size(); ++p) from[p] = static_cast<int16_t>(p);
+  Ranks keys = ranks;
+  Ranks from(ranks.size());
+  for (size_t p = 0; p < from.size(); ++p) from[p] = static_cast<uint32_t>(p);
   reference::SortWithTags(keys, 0, 0, &from, SortOrder::Ascending);
-  return Ranks(from.begin(), from.end());
+  return from;
 }
 
 uint32_t RankCount(const Ranks& ranks) {
@@ -83,25 +83,7 @@ TEST(HalvingGapOrderTest, LargeTablesEveryWay) {
       std::shuffle(keys.begin(), keys.end(), random);
     }
     const Ranks ranks = Dense(keys);
-    Ranks expected(c.size);
-    {
-      // The reference on 32-bit keys: larger tables than 16-bit tags hold.
-      std::vector<uint32_t> work = ranks;
-      std::vector<uint32_t> from(c.size);
-      for (size_t p = 0; p < c.size; ++p) from[p] = static_cast<uint32_t>(p);
-      const auto n = static_cast<ptrdiff_t>(c.size);
-      for (ptrdiff_t gap = n / 2; gap > 0; gap /= 2) {
-        for (ptrdiff_t i = 0; i + gap < n; ++i) {
-          for (ptrdiff_t j = i; work[static_cast<size_t>(j)] > work[static_cast<size_t>(j + gap)];
-               j -= gap) {
-            std::swap(work[static_cast<size_t>(j)], work[static_cast<size_t>(j + gap)]);
-            std::swap(from[static_cast<size_t>(j)], from[static_cast<size_t>(j + gap)]);
-            if (j - gap < 0) break;
-          }
-        }
-      }
-      expected = from;
-    }
+    const Ranks expected = StepsOrder(ranks);
     for (const ChainPass how : kEveryWay) {
       // A counter for every chain and rank is for few ranks only.
       if (how == ChainPass::CountingPerChain && c.distinct > 300) continue;
