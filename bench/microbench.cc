@@ -150,8 +150,8 @@ void BM_ExtractLineWords(benchmark::State& state) {
 }
 BENCHMARK(BM_ExtractLineWords)->Unit(benchmark::kMicrosecond);
 
-// Each iteration sorts a fresh copy of the table; the copy is timed apart
-// (BM_CopyTables) so it can be taken off.
+// Each iteration sorts a fresh copy of the table; the copy is made with the
+// clock stopped (and timed apart, BM_CopyTables).
 void BM_CopyTables(benchmark::State& state) {
   const Tables& t = EntryTables();
   for (auto _ : state) {
@@ -165,7 +165,9 @@ BENCHMARK(BM_CopyTables)->Unit(benchmark::kMicrosecond);
 void BM_SortWithTagsAlphabetic(benchmark::State& state) {
   const Tables& t = EntryTables();
   for (auto _ : state) {
+    state.PauseTiming();
     Tables copy = t;
+    state.ResumeTiming();
     qm::SortWithTags(copy.words, 0, kEntries, &copy.counts, qm::SortOrder::Ascending,
                      qm::UpperCaseCollation());
     benchmark::DoNotOptimize(copy.words.data());
@@ -177,7 +179,9 @@ BENCHMARK(BM_SortWithTagsAlphabetic)->Unit(benchmark::kMicrosecond);
 void BM_SortWithTagsFrequency(benchmark::State& state) {
   const Tables& t = EntryTables();
   for (auto _ : state) {
+    state.PauseTiming();
     Tables copy = t;
+    state.ResumeTiming();
     qm::SortWithTags(copy.counts, 0, kEntries, &copy.words, qm::SortOrder::Descending);
     benchmark::DoNotOptimize(copy.counts.data());
   }

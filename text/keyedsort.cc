@@ -1,21 +1,21 @@
 // The keyed sort.
 //
-// The Shell sort runs on a permutation of small records, not on the keys
-// themselves: each record holds the rank of its key (equal keys share a rank,
-// a greater key has a greater rank) and the key's position in the range.
-// Comparing two ranks gives the result that comparing the two keys gives, so
-// the order reached is the one the sequence of comparisons and exchanges made
-// on the keys reaches; the permutation it ends in is then applied to the keys
-// and tags by moving them along its cycles.  Text keys are ranked once, up
-// front, by a radix sort of their folded prefixes.
+// The keys are ranked once (equal keys share a rank, a greater key has a
+// greater rank): text keys by a radix sort of their folded prefixes, 16-bit
+// keys by the values present.  Comparing two ranks gives the result that
+// comparing the two keys gives, so the order the halving-gap sort reaches on
+// the ranks (chainsort.h) is the one it reaches on the keys; that permutation
+// is then applied to the keys and tags by moving them along its cycles.
 #include "text/keyedsort.h"
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <utility>
 
+#include "text/chainsort.h"
 #include "text/errors.h"
 
 namespace qm {
@@ -33,48 +33,14 @@ constexpr std::array<char, 256> MakeUpperCaseCollation() {
 
 constexpr std::array<char, 256> kUpperCaseCollation = MakeUpperCaseCollation();
 
-// The records the Shell sort moves: the sort key in the upper half (ranks
-// mapped so that the sort is always ascending), the key's position in the
-// range in the lower half.
-using Record = uint64_t;
-
-inline uint32_t KeyOf(Record r) {
-  return static_cast<uint32_t>(r >> 32);
-}
-
-inline Record MakeRecord(uint32_t key, uint32_t index) {
-  return (static_cast<Record>(key) << 32) | index;
-}
-
-// One pass of the halving-gap sort as its steps read: the key at j + gap is
-// exchanged down its chain while the key before it is greater.  Done as a
-// gapped insertion: the moving key is held aside and the keys it passes move
-// up by one gap, which leaves every position as the exchanges would.
-void InsertionPass(Record* a, ptrdiff_t n, ptrdiff_t gap) {
-  for (ptrdiff_t i = 0; i + gap < n; ++i) {
-    const Record moving = a[i + gap];
-    // Greater than this exactly when the key is greater than the moving one.
-    const Record bound = moving | 0xffffffffu;
-    ptrdiff_t j = i;
-    while (a[j] > bound) {
-      a[j + gap] = a[j];
-      j -= gap;
-      if (j < 0) break;
-    }
-    a[j + gap] = moving;
-  }
-}
-
-// The halving-gap Shell sort of the records, ascending by key.
-void ShellSort(Record* records, ptrdiff_t n) {
-  for (ptrdiff_t gap = n / 2; gap > 0; gap /= 2) InsertionPass(records, n, gap);
-}
-
 // Rearranges keys and tags so that position p receives what stood at
 // from[p], moving each element once along the cycles of the permutation.
-// `from` is used up.
+// `from` is used up.  The elements a few steps further along the cycle are
+// fetched into the cache ahead of their move: the places are random, and a
+// move waits on memory otherwise.
 template <typename Key, typename Tag>
 void ApplyPermutation(std::vector<uint32_t>& from, Key* keys, Tag* tags) {
+  constexpr int kAhead = 8;
   const uint32_t n = static_cast<uint32_t>(from.size());
   for (uint32_t start = 0; start < n; ++start) {
     if (from[start] == start) continue;
@@ -82,7 +48,13 @@ void ApplyPermutation(std::vector<uint32_t>& from, Key* keys, Tag* tags) {
     Tag tag{};
     if (tags != nullptr) tag = std::move(tags[start]);
     uint32_t q = start;
+    // It may run round the cycle again; once the start is in place it stays.
+    uint32_t ahead = start;
+    for (int step = 0; step < kAhead; ++step) ahead = from[ahead];
     for (;;) {
+      __builtin_prefetch(&keys[ahead]);
+      if (tags != nullptr) __builtin_prefetch(&tags[ahead]);
+      ahead = from[ahead];
       const uint32_t source = from[q];
       from[q] = q;
       if (source == start) break;
@@ -108,6 +80,18 @@ size_t RangeLength(const std::vector<Key>& keys, int first, int count, const Tag
   return n;
 }
 
+// Folds the bytes a to z of eight bytes onto A to Z: a byte below 0x80
+// whose value lies from 'a' to 'z' loses 0x20.
+inline uint64_t FoldLowerCase(uint64_t bytes) {
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  constexpr uint64_t kHigh = kOnes * 0x80;
+  const uint64_t low7 = bytes & ~kHigh;
+  const uint64_t from_a = low7 + kOnes * (0x80 - 'a');      // high bit: >= 'a'
+  const uint64_t past_z = low7 + kOnes * (0x80 - 'z' - 1);  // high bit: > 'z'
+  const uint64_t lower = from_a & ~past_z & ~bytes & kHigh;
+  return bytes - (lower >> 2);
+}
+
 // The text keys being ranked, compared through the collation (none: plain
 // bytes).  Each key's first 8 folded bytes are held as one big-endian number
 // (zero bytes past the end), which decides most comparisons.
@@ -115,12 +99,27 @@ class FoldedKeys {
  public:
   FoldedKeys(const std::string* keys, size_t n, std::string_view collation)
       : keys_(keys), collation_(collation.empty() ? nullptr : collation.data()), prefixes_(n) {
+    // The usual collation folds eight bytes at once; no collation folds none.
+    const bool upper = collation.size() == 256 &&
+                       std::memcmp(collation.data(), kUpperCaseCollation.data(), 256) == 0;
+    const bool swar = collation.empty() || upper;
     for (size_t p = 0; p < n; ++p) {
       const std::string& key = keys[p];
       uint64_t prefix = 0;
-      for (size_t k = 0; k < 8; ++k) {
-        const uint64_t byte = k < key.size() ? Fold(key[k]) : 0u;
-        prefix = (prefix << 8) | byte;
+      if (swar) {
+        // The terminating zero stands in for the bytes past the end, so the
+        // reads do not branch on the length.
+        const char* text = key.c_str();
+        const size_t size = key.size();
+        for (size_t k = 0; k < 8; ++k) {
+          prefix = (prefix << 8) | static_cast<unsigned char>(text[k < size ? k : size]);
+        }
+        if (upper) prefix = FoldLowerCase(prefix);
+      } else {
+        for (size_t k = 0; k < 8; ++k) {
+          const uint64_t byte = k < key.size() ? Fold(key[k]) : 0u;
+          prefix = (prefix << 8) | byte;
+        }
       }
       prefixes_[p] = prefix;
     }
@@ -160,25 +159,39 @@ class FoldedKeys {
 // prefixes, a byte at a time from the last (bytes that are the same in every
 // prefix are passed over), then an ordinary sort of each run of equal
 // prefixes.
-std::vector<uint32_t> OrderKeys(const FoldedKeys& keys, size_t n) {
-  std::array<std::array<uint32_t, 256>, 8> counts{};
+// The prefixes are sorted by digits of this many bits, from the last: six
+// passes over the keys instead of eight for bytes.
+constexpr int kDigitBits = 11;
+constexpr size_t kDigitValues = size_t{1} << kDigitBits;
+
+// The result is left in buffers.first.
+void OrderKeys(const FoldedKeys& keys, size_t n, SortBuffers& buffers) {
+  constexpr int kDigits = (64 + kDigitBits - 1) / kDigitBits;
+  auto digit = [&keys](uint32_t p, int d) {
+    return static_cast<uint32_t>((keys.prefix(p) >> (d * kDigitBits)) & (kDigitValues - 1));
+  };
+  // Every digit's counts in one sweep (on the stack: heap memory freed and
+  // taken again may be given back to the system in between, and then fault).
+  std::array<std::array<uint32_t, kDigitValues>, kDigits> counts{};
   for (uint32_t p = 0; p < n; ++p) {
-    const uint64_t prefix = keys.prefix(p);
-    for (size_t k = 0; k < 8; ++k) ++counts[k][(prefix >> (8 * k)) & 0xff];
+    for (int d = 0; d < kDigits; ++d) ++counts[static_cast<size_t>(d)][digit(p, d)];
   }
-  std::vector<uint32_t> order(n);
+  std::vector<uint32_t>& order = buffers.first;
+  order.resize(n);
   for (uint32_t p = 0; p < n; ++p) order[p] = p;
-  std::vector<uint32_t> spare(n);
-  for (size_t k = 0; k < 8; ++k) {
-    std::array<uint32_t, 256>& table = counts[k];
-    if (table[(keys.prefix(0) >> (8 * k)) & 0xff] == n) continue;
+  std::vector<uint32_t>& spare = buffers.second;
+  spare.resize(n);
+  for (int d = 0; d < kDigits; ++d) {
+    std::array<uint32_t, kDigitValues>& table = counts[static_cast<size_t>(d)];
+    // A digit that is the same in every key orders nothing.
+    if (table[digit(0, d)] == n) continue;
     uint32_t at = 0;
     for (uint32_t& c : table) {
       const uint32_t here = c;
       c = at;
       at += here;
     }
-    for (const uint32_t p : order) spare[table[(keys.prefix(p) >> (8 * k)) & 0xff]++] = p;
+    for (const uint32_t p : order) spare[table[digit(p, d)]++] = p;
     order.swap(spare);
   }
   for (size_t k = 0; k < n;) {
@@ -191,18 +204,54 @@ std::vector<uint32_t> OrderKeys(const FoldedKeys& keys, size_t n) {
     }
     k = end;
   }
-  return order;
 }
 
-// Sorts the range's keys, given as records in range order with keys that
-// ascend as the range is to be ordered, and moves keys and tags (tags may be
-// null) to the places the sort gives them.
-template <typename Key, typename Tag>
-void SortRecords(std::vector<Record>& records, Key* keys, Tag* tags) {
-  ShellSort(records.data(), static_cast<ptrdiff_t>(records.size()));
-  std::vector<uint32_t> from(records.size());
-  for (size_t p = 0; p < records.size(); ++p) from[p] = static_cast<uint32_t>(records[p]);
-  ApplyPermutation(from, keys, tags);
+// The ranks of 16-bit keys: one bit for each value present, and the number of
+// bits set below a value is its rank.  When the values span few numbers, as
+// counts do, the rank of each is looked up in a table instead.  Returns the
+// number of ranks.
+uint32_t RankIntegers(const int16_t* keys, size_t n, std::vector<uint32_t>& ranks) {
+  constexpr uint32_t kTableSpan = 4096;
+  std::array<uint64_t, 1024> present{};
+  uint32_t low = 0xffff;
+  uint32_t high = 0;
+  for (size_t p = 0; p < n; ++p) {
+    const auto u = static_cast<uint32_t>(keys[p] + 32768);
+    present[u >> 6] |= uint64_t{1} << (u & 63);
+    low = std::min(low, u);
+    high = std::max(high, u);
+  }
+  ranks.resize(n);
+  if (high - low < kTableSpan) {
+    std::array<uint16_t, kTableSpan> rank_of{};
+    uint32_t rank = 0;
+    for (uint32_t u = low; u <= high; ++u) {
+      rank_of[u - low] = static_cast<uint16_t>(rank);
+      rank += static_cast<uint32_t>((present[u >> 6] >> (u & 63)) & 1);
+    }
+    for (size_t p = 0; p < n; ++p) {
+      ranks[p] = rank_of[static_cast<uint32_t>(keys[p] + 32768) - low];
+    }
+    return rank;
+  }
+  std::array<uint32_t, 1024> below{};
+  uint32_t at = 0;
+  for (size_t w = 0; w < present.size(); ++w) {
+    below[w] = at;
+    at += static_cast<uint32_t>(std::popcount(present[w]));
+  }
+  for (size_t p = 0; p < n; ++p) {
+    const auto u = static_cast<uint32_t>(keys[p] + 32768);
+    const uint64_t lower = present[u >> 6] & ((uint64_t{1} << (u & 63)) - 1);
+    ranks[p] = below[u >> 6] + static_cast<uint32_t>(std::popcount(lower));
+  }
+  return at;
+}
+
+// Ranks count down instead of up when the order is descending.
+void Reverse(std::vector<uint32_t>& ranks, uint32_t rank_count, SortOrder order) {
+  if (order == SortOrder::Ascending) return;
+  for (uint32_t& rank : ranks) rank = rank_count - 1 - rank;
 }
 
 }  // namespace
@@ -219,20 +268,25 @@ void SortWithTags(std::vector<std::string>& keys, int first, int count, std::vec
 
   std::string* range = keys.data() + first;
 
-  // Rank the keys: equal keys get the same rank, a greater key a greater
-  // one (a smaller one when descending).
-  std::vector<Record> ranked(n);
+  // Rank the keys: equal keys get the same rank, a greater key a greater one.
+  std::vector<uint32_t> ranks(n);
+  uint32_t rank_count = 0;
+  SortBuffers buffers;
   {
     const FoldedKeys folded(range, n, collation);
-    const std::vector<uint32_t> sorted = OrderKeys(folded, n);
+    OrderKeys(folded, n, buffers);
+    const std::vector<uint32_t>& sorted = buffers.first;
     uint32_t rank = 0;
     for (size_t k = 0; k < n; ++k) {
       if (k > 0 && folded.Compare(sorted[k - 1], sorted[k]) != 0) ++rank;
-      const uint32_t key = order == SortOrder::Ascending ? rank : ~rank;
-      ranked[sorted[k]] = MakeRecord(key, sorted[k]);
+      ranks[sorted[k]] = rank;
     }
+    rank_count = rank + 1;
   }
-  SortRecords(ranked, range, tags != nullptr ? tags->data() + first : nullptr);
+  Reverse(ranks, rank_count, order);
+  std::vector<uint32_t> from =
+      HalvingGapOrder(std::move(ranks), rank_count, ChainPass::Chosen, &buffers);
+  ApplyPermutation(from, range, tags != nullptr ? tags->data() + first : nullptr);
 }
 
 void SortWithTags(std::vector<int16_t>& keys, int first, int count, std::vector<std::string>* tags,
@@ -241,13 +295,11 @@ void SortWithTags(std::vector<int16_t>& keys, int first, int count, std::vector<
   if (n < 2) return;
 
   int16_t* range = keys.data() + first;
-  std::vector<Record> records(n);
-  for (size_t p = 0; p < n; ++p) {
-    // -32768 .. 32767 onto 0 .. 65535, so the order of the keys is kept.
-    const auto key = static_cast<uint32_t>(range[p] + 32768);
-    records[p] = MakeRecord(order == SortOrder::Ascending ? key : ~key, static_cast<uint32_t>(p));
-  }
-  SortRecords(records, range, tags != nullptr ? tags->data() + first : nullptr);
+  std::vector<uint32_t> ranks;
+  const uint32_t rank_count = RankIntegers(range, n, ranks);
+  Reverse(ranks, rank_count, order);
+  std::vector<uint32_t> from = HalvingGapOrder(std::move(ranks), rank_count);
+  ApplyPermutation(from, range, tags != nullptr ? tags->data() + first : nullptr);
 }
 
 }  // namespace qm

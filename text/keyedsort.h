@@ -4,8 +4,8 @@
 // array in step with the keys.  The order that equal keys end in is the one
 // this exact sequence of comparisons and exchanges produces, and it becomes
 // the order of lines in the count files, so the sequence is part of the
-// contract.  Comparisons are made cheap by ranking the keys once (equal keys
-// share a rank); the sequence is unchanged by that.
+// contract.  The order is computed from the ranks of the keys, pass by pass
+// (chainsort.h), to the same result.
 #pragma once
 
 #include <cstdint>

@@ -36,6 +36,11 @@ inline int CompareKeys(int16_t a, int16_t b, std::string_view /*collation*/) {
   return a < b ? -1 : (a > b ? 1 : 0);
 }
 
+// Ranks, for tables larger than 16-bit keys can tell apart.
+inline int CompareKeys(uint32_t a, uint32_t b, std::string_view /*collation*/) {
+  return a < b ? -1 : (a > b ? 1 : 0);
+}
+
 // keys[first] .. keys[first + n - 1], n = count (0: to the end): the gap
 // halves from n div 2; for each i the keys at j and j + gap are compared and,
 // when out of order, exchanged with their tags, and j steps back by the gap.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <utility>
@@ -277,6 +278,83 @@ TEST(SortWithTagsTest, MatchesTheStepsOnLargeTables) {
       ASSERT_EQ(count_keys, expected_counts) << size;
       ASSERT_EQ(word_tags, expected_words) << size;
     }
+  }
+}
+
+// Every array of up to 8 keys from {0, 1, 2}, both orders, with tags: the
+// result is the steps' own, key for key and tag for tag.
+TEST(SortWithTagsTest, EverySmallArrayOfThreeKeys) {
+  for (size_t length = 1; length <= 8; ++length) {
+    size_t arrays = 1;
+    for (size_t k = 0; k < length; ++k) arrays *= 3;
+    for (size_t code = 0; code < arrays; ++code) {
+      Counts keys(length);
+      for (size_t k = 0, c = code; k < length; ++k, c /= 3) keys[k] = static_cast<int16_t>(c % 3);
+      Texts tags(length);
+      for (size_t p = 0; p < length; ++p) tags[p] = std::to_string(p);
+      for (const SortOrder order : {SortOrder::Ascending, SortOrder::Descending}) {
+        Counts sorted = keys;
+        Texts moved = tags;
+        Counts expected_keys = keys;
+        Texts expected_tags = tags;
+        reference::SortWithTags(expected_keys, 0, 0, &expected_tags, order);
+        SortWithTags(sorted, 0, 0, &moved, order);
+        ASSERT_EQ(sorted, expected_keys) << "length " << length << " code " << code;
+        ASSERT_EQ(moved, expected_tags) << "length " << length << " code " << code;
+      }
+    }
+  }
+}
+
+// 20001 keys laid out as the hard case for halving gaps: within each chain of
+// gap 39 (whose passes act as gaps 8, 4, 2, 1 of the chain) the larger values
+// stand at the even places, then likewise modulo 4 and 8.  With distinct keys
+// and with every key three times, as words and as counts.
+TEST(SortWithTagsTest, MatchesTheStepsOnTheHardOrder) {
+  constexpr int kSize = 20001;
+  constexpr int kChainGap = 39;
+  std::vector<int> values(kSize);
+  for (int c = 0; c < kChainGap; ++c) {
+    std::vector<int> places;
+    for (int i = 0; c + kChainGap * i < kSize; ++i) places.push_back(i);
+    auto key = [](int i) {
+      return std::make_pair((~i & 1) * 4 + ((~i >> 1) & 1) * 2 + ((~i >> 2) & 1), i >> 3);
+    };
+    std::stable_sort(places.begin(), places.end(), [&](int a, int b) { return key(a) < key(b); });
+    for (size_t r = 0; r < places.size(); ++r) {
+      values[static_cast<size_t>(c + kChainGap * places[r])] = c + kChainGap * static_cast<int>(r);
+    }
+  }
+  std::mt19937 random(39);
+  for (const int tie : {1, 3}) {
+    Texts words;
+    Counts counts;
+    for (const int v : values) {
+      std::string word;
+      for (int k = 0, r = v / tie; k < 4; ++k, r /= 26) {
+        word.insert(word.begin(), static_cast<char>((random() % 2 ? 'a' : 'A') + r % 26));
+      }
+      words.push_back(word);
+      counts.push_back(static_cast<int16_t>(kSize - v / tie));
+    }
+    Texts keys = words;
+    Counts tags = counts;
+    Texts expected_keys = keys;
+    Counts expected_tags = tags;
+    reference::SortWithTags(expected_keys, 0, 0, &expected_tags, SortOrder::Ascending,
+                            UpperCaseCollation());
+    SortWithTags(keys, 0, 0, &tags, SortOrder::Ascending, UpperCaseCollation());
+    ASSERT_EQ(keys, expected_keys) << tie;
+    ASSERT_EQ(tags, expected_tags) << tie;
+
+    Counts count_keys = counts;
+    Texts word_tags = words;
+    Counts expected_counts = count_keys;
+    Texts expected_words = word_tags;
+    reference::SortWithTags(expected_counts, 0, 0, &expected_words, SortOrder::Descending);
+    SortWithTags(count_keys, 0, 0, &word_tags, SortOrder::Descending);
+    ASSERT_EQ(count_keys, expected_counts) << tie;
+    ASSERT_EQ(word_tags, expected_words) << tie;
   }
 }
 
