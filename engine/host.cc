@@ -6,6 +6,10 @@
 
 namespace qm {
 
+void EngineHost::InstallErrorHandler() {
+  qm::InstallErrorHandler(variant_.handler);
+}
+
 void ShowWordCountBox(EngineHost& host, int16_t total, int16_t distinct) {
   std::string text = "Total Number of Words= ";
   AppendNumberText(text, total);

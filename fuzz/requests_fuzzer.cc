@@ -23,10 +23,20 @@
 
 namespace {
 
+// The tools' variant, or quillmere's as its host describes it.
+qm::ProcedureVariant VariantOf(bool interactive) {
+  if (!interactive) return {};
+  return {.handler = nullptr,
+          .handler_before_request = true,
+          .shows = true,
+          .marks = true,
+          .names = qm::NameSource::WorkDialog,
+          .merge_table_bound = qm::MergeTableBound};
+}
+
 class Host : public qm::EngineHost {
  public:
-  explicit Host(bool interactive) : interactive_(interactive) {}
-  bool interactive() const override { return interactive_; }
+  explicit Host(bool interactive) : EngineHost(VariantOf(interactive)) {}
   void InstallErrorHandler() override { ++installs; }
   void SetLineMark(int16_t mark) override { marks.push_back(mark); }
   int16_t ShowMessageBox(std::string_view, std::string_view, int16_t) override {
@@ -37,9 +47,6 @@ class Host : public qm::EngineHost {
   int installs = 0;
   int boxes = 0;
   std::vector<int16_t> marks;
-
- private:
-  bool interactive_;
 };
 
 // The console goes to a file of its own, read after each run.

@@ -58,11 +58,6 @@ struct Outcome {
   bool loaded = true;              // with watch_exec: its own code started
 };
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // Whether descriptor `fd` of process `pid` is a file in `folder`.  The
 // programs write a file there only through a temporary beside it, so that
 // is a temporary.
@@ -234,8 +229,8 @@ Outcome RunLaunch(const Launch& launch, const Folder& folder) {
     }
   }
   outcome.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -WTERMSIG(wstatus);
-  if (launch.out_path.empty() && !launch.out_closed_pipe) outcome.out = ReadAll(out_path);
-  outcome.err = ReadAll(err_path);
+  if (launch.out_path.empty() && !launch.out_closed_pipe) outcome.out = ReadFile(out_path);
+  outcome.err = ReadFile(err_path);
   return outcome;
 }
 
