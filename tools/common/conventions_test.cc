@@ -1,10 +1,7 @@
 #include "tools/common/conventions.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -14,6 +11,7 @@
 #include "text/linefiles.h"
 #include "text/runmain.h"
 #include "text/usage.h"
+#include "tools/common/program_test_support.h"
 
 namespace qm {
 namespace {
@@ -145,14 +143,12 @@ TEST_F(ConventionsTest, RunMainGivesBackTheHandlerBeforeIt) {
 // Every file is closed when the tool ends, and one still being written when
 // it failed leaves nothing behind.
 TEST_F(ConventionsTest, RunMainClosesAllFiles) {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("qm-conventions-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
+  const testing::Folder dir;
+  dir.Put({{"IN.CNT", "A, 1\r\n"}});
   static std::string input;
   static std::string output;
-  input = (dir / "IN.CNT").string();
-  output = (dir / "OUT.CNT").string();
-  std::ofstream(input, std::ios::binary) << "A, 1\r\n";
+  input = dir.path() + "/IN.CNT";
+  output = dir.path() + "/OUT.CNT";
 
   const char* argv[] = {"tool"};
   static ToolErrorHandler handler;
@@ -169,11 +165,7 @@ TEST_F(ConventionsTest, RunMainClosesAllFiles) {
   EXPECT_EQ(capture.Take(), "Error 61  Ocurred\r\n");
   OpenFile(1, input, FileMode::Reading);  // free again: no error 55
   CloseFile(1);
-  EXPECT_FALSE(std::filesystem::exists(output));
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir),
-                          std::filesystem::directory_iterator()),
-            1);
-  std::filesystem::remove_all(dir);
+  EXPECT_EQ(dir.List(), (testing::Files{{"IN.CNT", "A, 1\r\n"}}));
 }
 
 // "--help" and "--version" answer only as the whole command tail; anything
