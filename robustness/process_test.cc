@@ -234,16 +234,6 @@ Outcome RunLaunch(const Launch& launch, const Folder& folder) {
   return outcome;
 }
 
-// n entries "Wnnnnn, 1" in falling order of their words.
-std::string Entries(int n) {
-  std::string bytes;
-  for (int i = n; i > 0; --i) {
-    const std::string number = std::to_string(i);
-    bytes.append("W").append(5 - number.size(), '0').append(number).append(", 1\r\n");
-  }
-  return bytes;
-}
-
 // A text of n different words, ten to a line.
 std::string Text(int n) {
   std::string text;
@@ -285,14 +275,14 @@ std::vector<Work> Works() {
        CNTMERGE_PATH,
        {"A.CNT", "B.CNT", "/A.CNT"},
        "",
-       {{"A.CNT", Entries(3000)}, {"B.CNT", "X, 1\r\n"}},
-       {{"A.CNT", Entries(3000)}, {"B.CNT", "X, 1\r\n"}}},
+       {{"A.CNT", FallingEntries(3000)}, {"B.CNT", "X, 1\r\n"}},
+       {{"A.CNT", FallingEntries(3000)}, {"B.CNT", "X, 1\r\n"}}},
       {"cntsort",
        CNTSORT_PATH,
        {"W.CNT", "/A"},
        "",
-       {{"W.CNT", Entries(3000)}},
-       {{"W.BNT", Entries(3000)}, {"W.CNT", Entries(3000)}}},
+       {{"W.CNT", FallingEntries(3000)}},
+       {{"W.BNT", FallingEntries(3000)}, {"W.CNT", FallingEntries(3000)}}},
       {"quillmere",
        QUILLMERE_PATH,
        {},
@@ -461,8 +451,8 @@ TEST(ProcessTest, TheMemoryFloorNeverEndsAProgramBySignal) {
                    CNTSTAT_PATH,
                    {"W.CNT"},
                    "",
-                   {{"W.CNT", Entries(3000)}},
-                   {{"W.CNT", Entries(3000)}}});
+                   {{"W.CNT", FallingEntries(3000)}},
+                   {{"W.CNT", FallingEntries(3000)}}});
   for (const Work& work : works) {
     Folder folder;
     folder.Put(work.before);

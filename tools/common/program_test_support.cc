@@ -157,6 +157,15 @@ std::string CaseName(std::string_view text) {
   return name;
 }
 
+std::string FallingEntries(int n) {
+  std::string bytes;
+  for (int i = n; i > 0; --i) {
+    const std::string number = std::to_string(i);
+    bytes.append("W").append(5 - number.size(), '0').append(number).append(", 1\r\n");
+  }
+  return bytes;
+}
+
 std::string Lines(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";

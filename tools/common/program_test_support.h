@@ -96,6 +96,9 @@ struct NameOfCase {
   }
 };
 
+// n entries "Wnnnnn, 1" in falling order of their words.
+std::string FallingEntries(int n);
+
 // The lines joined, each ended by CR LF.
 std::string Lines(const std::vector<std::string>& lines);
 
