@@ -6,6 +6,19 @@
 
 namespace qm {
 
+ProcedureVariant ToolVariant(ErrorHandler* handler) {
+  return {.handler = handler};
+}
+
+ProcedureVariant InteractiveVariant(ErrorHandler* handler) {
+  return {.handler = handler,
+          .handler_before_request = true,
+          .shows = true,
+          .marks = true,
+          .names = NameSource::WorkDialog,
+          .merge_table_bound = MergeTableBound};
+}
+
 void EngineHost::InstallErrorHandler() {
   qm::InstallErrorHandler(variant_.handler);
 }

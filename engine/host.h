@@ -51,6 +51,12 @@ struct ProcedureVariant {
   int merge_table_bound = WordTableBound;
 };
 
+// The two variants: a command-line tool's, and quillmere's, whose requests
+// come from its dialogs, which shows boxes and marks the merge's steps, and
+// whose merge holds 10001 entries.
+ProcedureVariant ToolVariant(ErrorHandler* handler);
+ProcedureVariant InteractiveVariant(ErrorHandler* handler);
+
 class EngineHost {
  public:
   explicit EngineHost(const ProcedureVariant& variant) : variant_(variant) {}

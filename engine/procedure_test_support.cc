@@ -16,21 +16,8 @@ namespace qm::testing {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-ProcedureVariant VariantOf(bool interactive) {
-  if (!interactive) return {};
-  return {.handler = nullptr,
-          .handler_before_request = true,
-          .shows = true,
-          .marks = true,
-          .names = NameSource::WorkDialog,
-          .merge_table_bound = MergeTableBound};
-}
-
-}  // namespace
-
-RecordingHost::RecordingHost(bool interactive) : EngineHost(VariantOf(interactive)) {}
+RecordingHost::RecordingHost(bool interactive)
+    : EngineHost(interactive ? InteractiveVariant(nullptr) : ToolVariant(nullptr)) {}
 
 void RecordingHost::InstallErrorHandler() {
   events.push_back("handler");

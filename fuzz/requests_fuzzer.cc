@@ -23,20 +23,10 @@
 
 namespace {
 
-// The tools' variant, or quillmere's as its host describes it.
-qm::ProcedureVariant VariantOf(bool interactive) {
-  if (!interactive) return {};
-  return {.handler = nullptr,
-          .handler_before_request = true,
-          .shows = true,
-          .marks = true,
-          .names = qm::NameSource::WorkDialog,
-          .merge_table_bound = qm::MergeTableBound};
-}
-
 class Host : public qm::EngineHost {
  public:
-  explicit Host(bool interactive) : EngineHost(VariantOf(interactive)) {}
+  explicit Host(bool interactive)
+      : EngineHost(interactive ? qm::InteractiveVariant(nullptr) : qm::ToolVariant(nullptr)) {}
   void InstallErrorHandler() override { ++installs; }
   void SetLineMark(int16_t mark) override { marks.push_back(mark); }
   int16_t ShowMessageBox(std::string_view, std::string_view, int16_t) override {

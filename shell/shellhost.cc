@@ -8,12 +8,7 @@
 namespace qm {
 
 ShellHost::ShellHost(Bridge& bridge, ShellErrorHandler& handler, int16_t name_field)
-    : EngineHost({.handler = &handler,
-                  .handler_before_request = true,
-                  .shows = true,
-                  .marks = true,
-                  .names = NameSource::WorkDialog,
-                  .merge_table_bound = MergeTableBound}),
+    : EngineHost(InteractiveVariant(&handler)),
       bridge_(bridge),
       handler_(handler),
       name_field_(name_field) {}

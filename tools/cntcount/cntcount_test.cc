@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CntcountTable, ::testing::ValuesIn(kCases), Name
 // The interactive program's host, as far as counting needs it.
 class InteractiveHost : public EngineHost {
  public:
-  InteractiveHost() : EngineHost({.shows = true, .names = NameSource::WorkDialog}) {}
+  InteractiveHost() : EngineHost(InteractiveVariant(nullptr)) {}
   void InstallErrorHandler() override {}
 };
 

@@ -16,6 +16,6 @@ ErrorHandler* ToolsHandler() {
 
 }  // namespace
 
-ToolHost::ToolHost() : EngineHost({.handler = ToolsHandler()}) {}
+ToolHost::ToolHost() : EngineHost(ToolVariant(ToolsHandler())) {}
 
 }  // namespace qm
