@@ -74,9 +74,9 @@ WordTable ReadWords(FileNumber number) {
 // chosen directory current); a command-line tool can be given a path, whose
 // directory part is kept whole, so that the count file is written beside the
 // text file and a dot in a directory ("../notes.txt") does not cut the name.
-std::string CountFileName(std::string_view text_name, bool keep_directory) {
+std::string CountFileName(std::string_view text_name, NameSource names) {
   size_t bare = 0;
-  if (keep_directory) {
+  if (names == NameSource::CommandLine) {
     const size_t slash = text_name.find_last_of("/\\");
     if (slash != std::string_view::npos) bare = slash + 1;
   }
@@ -85,8 +85,9 @@ std::string CountFileName(std::string_view text_name, bool keep_directory) {
 
 }  // namespace
 
-WordCount CountWords(std::string_view text_name, int16_t name_field, EngineHost& host) {
-  WordCount result{CountFileName(text_name, !host.interactive()), 0};
+WordCount CountWords(std::string_view text_name, EngineHost& host) {
+  const ProcedureVariant& variant = host.variant();
+  WordCount result{CountFileName(text_name, variant.names), 0};
   host.InstallErrorHandler();
 
   OpenFile(1, text_name, FileMode::Reading);
@@ -104,8 +105,8 @@ WordCount CountWords(std::string_view text_name, int16_t name_field, EngineHost&
   }
   CloseFile(1);
 
-  if (host.interactive()) {
-    host.ShowText(name_field, result.count_name);
+  if (variant.shows) {
+    host.ShowCountFileName(result.count_name);
     ShowWordCountBox(host, total, distinct);
   }
   PrintText(Console, "Total Number of Words= ");

@@ -30,8 +30,9 @@ TEST_F(Count, VariantsShareTheFileAndTheConsole) {
   };
   for (const auto& c : cases) {
     RecordingHost host(c.interactive);
+    host.name_field = kField;
     WordCount result;
-    EXPECT_EQ(Run([&] { result = CountWords("THE.TXT", kField, host); }),
+    EXPECT_EQ(Run([&] { result = CountWords("THE.TXT", host); }),
               ReturnedWith("Total Number of Words=  3 \r\nNumber of Different Words is=  1 \r\n"));
     EXPECT_EQ(host.events, c.events);
     EXPECT_EQ(result.count_name, "THE.CNT");
@@ -62,7 +63,7 @@ TEST_F(Count, WritesOneUpperCasedEntryPerWord) {
     Put(c.name, c.text);
     RecordingHost host(false);
     WordCount result;
-    EXPECT_EQ(Run([&] { result = CountWords(c.name, kField, host); }).kind, Outcome::Returned);
+    EXPECT_EQ(Run([&] { result = CountWords(c.name, host); }).kind, Outcome::Returned);
     EXPECT_EQ(result.count_name, c.count_name);
     EXPECT_EQ(Get(c.count_name), c.entries);
     EXPECT_EQ(result.distinct_words,
@@ -93,12 +94,12 @@ TEST_F(Count, FailuresWriteNoCountFile) {
     SCOPED_TRACE(c.what);
     Put("T.TXT", c.text);
     RecordingHost host(false);
-    EXPECT_EQ(Run([&] { CountWords("T.TXT", kField, host); }), c.outcome);
+    EXPECT_EQ(Run([&] { CountWords("T.TXT", host); }), c.outcome);
     EXPECT_EQ(host.events, std::vector<std::string>{"handler"});
     EXPECT_EQ(Names(), std::vector<std::string>{"T.TXT"});
   }
   RecordingHost host(true);
-  EXPECT_EQ(Run([&] { CountWords("MISSING.TXT", kField, host); }), FailedWith(53));
+  EXPECT_EQ(Run([&] { CountWords("MISSING.TXT", host); }), FailedWith(53));
   EXPECT_EQ(host.events, std::vector<std::string>{"handler"});
 }
 
@@ -109,7 +110,7 @@ TEST_F(Count, HoldsTwentyThousandAndOneWords) {
   RecordingHost host(false);
   WordCount result;
   EXPECT_EQ(
-      Run([&] { result = CountWords("T.TXT", kField, host); }),
+      Run([&] { result = CountWords("T.TXT", host); }),
       ReturnedWith("Total Number of Words=  20001 \r\nNumber of Different Words is=  2 \r\n"));
   EXPECT_EQ(Get("T.CNT"), Lines({"A, 10001", "B, 10000"}));
 }

@@ -6,6 +6,23 @@
 
 namespace qm {
 
+ProcedureVariant ToolVariant(ErrorHandler* handler) {
+  return {.handler = handler};
+}
+
+ProcedureVariant InteractiveVariant(ErrorHandler* handler) {
+  return {.handler = handler,
+          .handler_before_request = true,
+          .shows = true,
+          .marks = true,
+          .names = NameSource::WorkDialog,
+          .merge_table_bound = MergeTableBound};
+}
+
+void EngineHost::InstallErrorHandler() {
+  qm::InstallErrorHandler(variant_.handler);
+}
+
 void ShowWordCountBox(EngineHost& host, int16_t total, int16_t distinct) {
   std::string text = "Total Number of Words= ";
   AppendNumberText(text, total);

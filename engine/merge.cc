@@ -2,8 +2,8 @@
 // alphabetically, add up the counts of identical words, write the result.
 //
 // The tool and the interactive program run the same steps; what differs
-// between them is data (MergeVariant) or goes through the host (line marks,
-// message boxes, the handler in force).
+// between them is their host's description (ProcedureVariant) or goes
+// through the host (line marks, message boxes, the handler in force).
 
 #include "engine/merge.h"
 
@@ -20,22 +20,8 @@ namespace qm {
 
 namespace {
 
-// What sets the interactive merge apart from the tool's.
-struct MergeVariant {
-  int table_bound;          // last index of the word and count tables
-  bool handler_first;       // handler in force before the request is split
-  bool strip_input_blanks;  // the dialog puts a blank before every input name
-  bool trim_output;         // ... and the output name may carry trailing blanks
-  bool marks_and_boxes;     // line marks and the two "Interesting FileName=" boxes
-};
-
-MergeVariant VariantFor(const EngineHost& host) {
-  if (host.interactive()) return {MergeTableBound, true, true, true, true};
-  return {WordTableBound, false, false, false, false};
-}
-
-void Mark(const MergeVariant& variant, EngineHost& host, int16_t mark) {
-  if (variant.marks_and_boxes) host.SetLineMark(mark);
+void Mark(const ProcedureVariant& variant, EngineHost& host, int16_t mark) {
+  if (variant.marks) host.SetLineMark(mark);
 }
 
 void ShowInterestingName(EngineHost& host, std::string_view text, std::string_view caption) {
@@ -43,15 +29,18 @@ void ShowInterestingName(EngineHost& host, std::string_view text, std::string_vi
   host.ShowMessageBox(Concat("Interesting FileName=", text), caption, kBoxYesNoTaskModal);
 }
 
-MergeRequest Split(std::string_view request, const MergeVariant& variant, EngineHost& host) {
+MergeRequest Split(std::string_view request, const ProcedureVariant& variant, EngineHost& host) {
+  // The work dialog puts a blank before every input name, and the output
+  // name may carry trailing blanks.
+  const bool from_dialog = variant.names == NameSource::WorkDialog;
   std::string_view inputs = TextBefore(request, "/");
   if (inputs.empty()) EndWithCheckLine("No Input Files Found.");
 
   std::string_view output = StripLeadingRepeats(request, inputs);
   output = StripLeadingBlanks(StripLeadingRepeats(output, "/"));
-  if (variant.trim_output) output = StripTrailingBlanks(output);
+  if (from_dialog) output = StripTrailingBlanks(output);
   // The empty test above was made on the input part as it stood.
-  if (variant.strip_input_blanks) inputs = StripLeadingBlanks(inputs);
+  if (from_dialog) inputs = StripLeadingBlanks(inputs);
 
   MergeRequest split;
   split.output = std::string(output);
@@ -104,22 +93,20 @@ int Collapse(CountTable& table) {
 }  // namespace
 
 MergeRequest SplitMergeRequest(std::string_view request, EngineHost& host) {
-  return Split(request, VariantFor(host), host);
+  return Split(request, host.variant(), host);
 }
 
 void MergeCountFiles(std::string_view request, EngineHost& host) {
-  const MergeVariant variant = VariantFor(host);
-  CountTable table(variant.table_bound);
-  if (variant.handler_first) host.InstallErrorHandler();
+  const ProcedureVariant& variant = host.variant();
+  CountTable table(variant.merge_table_bound);
+  if (variant.handler_before_request) host.InstallErrorHandler();
 
   const MergeRequest split = Split(request, variant, host);
-  if (!variant.handler_first) host.InstallErrorHandler();
+  if (!variant.handler_before_request) host.InstallErrorHandler();
 
   for (const std::string& name : split.inputs) {
-    if (variant.marks_and_boxes) {
-      Mark(variant, host, 101);
-      ShowInterestingName(host, name, "Find the Problem");
-    }
+    Mark(variant, host, 101);
+    if (variant.shows) ShowInterestingName(host, name, "Find the Problem");
     OpenFile(1, name, FileMode::Reading);
     Mark(variant, host, 102);
     ReadCountEntries(1, table, [&] { Mark(variant, host, 200); });
@@ -132,8 +119,8 @@ void MergeCountFiles(std::string_view request, EngineHost& host) {
                UpperCaseCollation());
   const int entries = Collapse(table);
 
-  if (variant.marks_and_boxes) {
-    Mark(variant, host, 500);
+  Mark(variant, host, 500);
+  if (variant.shows) {
     std::string text = split.output;
     text += '|';
     AppendNumberText(text, TextLength(split.output));

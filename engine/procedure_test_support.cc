@@ -16,6 +16,9 @@ namespace qm::testing {
 
 namespace fs = std::filesystem;
 
+RecordingHost::RecordingHost(bool interactive)
+    : EngineHost(interactive ? InteractiveVariant(nullptr) : ToolVariant(nullptr)) {}
+
 void RecordingHost::InstallErrorHandler() {
   events.push_back("handler");
   if (on_install) on_install();
@@ -33,8 +36,8 @@ int16_t RecordingHost::ShowMessageBox(std::string_view text, std::string_view ca
   return button;
 }
 
-void RecordingHost::ShowText(int16_t control, std::string_view text) {
-  events.push_back("text " + std::to_string(control) + ": " + std::string(text));
+void RecordingHost::ShowCountFileName(std::string_view name) {
+  events.push_back("text " + std::to_string(name_field) + ": " + std::string(name));
 }
 
 std::ostream& operator<<(std::ostream& out, const Outcome& outcome) {

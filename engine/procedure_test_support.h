@@ -13,23 +13,22 @@
 namespace qm::testing {
 
 // Records every request as one line of text, in order: "handler",
-// "mark 101", "box <caption> <style in hex>: <text>", "text <control>: <text>".
+// "mark 101", "box <caption> <style in hex>: <text>", "text <field>: <name>".
+// It describes the interactive program's variant or the tools', as quillmere
+// and the tools do; no handler is put in force.
 class RecordingHost : public EngineHost {
  public:
-  explicit RecordingHost(bool interactive) : interactive_(interactive) {}
+  explicit RecordingHost(bool interactive);
 
-  bool interactive() const override { return interactive_; }
   void InstallErrorHandler() override;
   void SetLineMark(int16_t mark) override;
   int16_t ShowMessageBox(std::string_view text, std::string_view caption, int16_t style) override;
-  void ShowText(int16_t control, std::string_view text) override;
+  void ShowCountFileName(std::string_view name) override;
 
   std::vector<std::string> events;
   std::function<void()> on_install;  // runs when the handler is installed
   int16_t button = 7;                // the button every box returns (No)
-
- private:
-  bool interactive_;
+  int16_t name_field = 0;            // the field a count file's name is shown in
 };
 
 // How a procedure run ended.

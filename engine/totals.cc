@@ -44,9 +44,7 @@ void CountFileTotals(std::string_view command_text, EngineHost& host) {
   PrintNumber(Console, different);
   EndPrintLine(Console);
 
-  if (host.interactive()) {
-    ShowWordCountBox(host, total, different);
-  }
+  if (host.variant().shows) ShowWordCountBox(host, total, different);
 }
 
 }  // namespace qm

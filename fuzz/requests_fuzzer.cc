@@ -25,8 +25,8 @@ namespace {
 
 class Host : public qm::EngineHost {
  public:
-  explicit Host(bool interactive) : interactive_(interactive) {}
-  bool interactive() const override { return interactive_; }
+  explicit Host(bool interactive)
+      : EngineHost(interactive ? qm::InteractiveVariant(nullptr) : qm::ToolVariant(nullptr)) {}
   void InstallErrorHandler() override { ++installs; }
   void SetLineMark(int16_t mark) override { marks.push_back(mark); }
   int16_t ShowMessageBox(std::string_view, std::string_view, int16_t) override {
@@ -37,9 +37,6 @@ class Host : public qm::EngineHost {
   int installs = 0;
   int boxes = 0;
   std::vector<int16_t> marks;
-
- private:
-  bool interactive_;
 };
 
 // The console goes to a file of its own, read after each run.

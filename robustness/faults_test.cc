@@ -9,51 +9,25 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
-#include <filesystem>
-#include <fstream>
-#include <map>
-#include <sstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
-#include "engine/count.h"
-#include "engine/merge.h"
-#include "engine/requests.h"
-#include "engine/sort.h"
-#include "engine/totals.h"
 #include "text/errors.h"
 #include "text/filesystem.h"
 #include "text/linefiles.h"
-#include "tools/common/conventions.h"
-#include "tools/common/toolhost.h"
+#include "text/runmain.h"
+#include "tools/cntcount/cntcount.h"
+#include "tools/cntmerge/cntmerge.h"
+#include "tools/cntsort/cntsort.h"
+#include "tools/cntstat/cntstat.h"
+#include "tools/common/program_test_support.h"
 
 namespace qm {
 namespace {
 
-namespace stdfs = std::filesystem;
-using Files = std::map<std::string, std::string>;
-
-// The tools' bodies, as their main() functions give them to RunTool.
-void MergeBody(std::string_view request) {
-  ToolHost host;
-  MergeCountFiles(request, host);
-}
-void SortBody(std::string_view request) {
-  ToolHost host;
-  SortCountFile(request, host);
-}
-void TotalsBody(std::string_view request) {
-  ToolHost host;
-  CountFileTotals(request, host);
-}
-void CountBody(std::string_view request) {
-  const FileAndOption split = SplitFileAndOption(request);
-  if (split.file.empty()) EndWithCheckLine("No FileName Present on Command Line.");
-  ToolHost host;
-  CountWords(split.file, 0, host);
-}
+using qm::testing::Files;
 
 // n entries with long words, so that a few thousand fill several read
 // blocks and several writes of the output; counts 1 to `top`.
@@ -79,44 +53,17 @@ std::string ManyWords(int n) {
 struct Workload {
   const char* name;
   const char* program;
-  void (*body)(std::string_view request);
+  int (*body)(std::string_view command_tail);
   std::vector<std::string> args;
   Files before;
   const char* backup;  // the backup's name, or nullptr
 };
 
-// A fresh folder made the current directory for one run.
-class Workspace {
- public:
-  explicit Workspace(const Files& files) {
-    std::string pattern = (stdfs::temp_directory_path() / "qm-faults-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-    path_ = pattern;
-    previous_ = stdfs::current_path();
-    for (const auto& [name, bytes] : files)
-      std::ofstream(path_ + "/" + name, std::ios::binary) << bytes;
-    stdfs::current_path(path_);
-  }
-  ~Workspace() {
-    stdfs::current_path(previous_);
-    std::error_code ignored;
-    stdfs::remove_all(path_, ignored);
-  }
-  Files List() const {
-    Files files;
-    for (const auto& entry : stdfs::directory_iterator(path_)) {
-      std::ifstream in(entry.path(), std::ios::binary);
-      std::ostringstream bytes;
-      bytes << in.rdbuf();
-      files[entry.path().filename().string()] = bytes.str();
-    }
-    return files;
-  }
-
- private:
-  std::string path_;
-  stdfs::path previous_;
-};
+// ctest names a case by its name; a failure shows the command line too.
+void PrintTo(const Workload& w, std::ostream* out) {
+  *out << w.name << ": " << w.program;
+  for (const std::string& arg : w.args) *out << " " << arg;
+}
 
 struct Outcome {
   int status = -1;
@@ -127,58 +74,59 @@ struct Outcome {
 
 // Runs the workload in a fresh folder with call `k` failing (k = 0: none).
 Outcome RunWorkload(const Workload& w, int k, int error_number) {
-  Workspace workspace(w.before);
+  const qm::testing::Folder folder;
+  folder.Put(w.before);
+  const qm::testing::CurrentFolder in_folder(folder.path());
   std::vector<const char*> argv{w.program};
   for (const std::string& arg : w.args) argv.push_back(arg.c_str());
   Outcome run;
   FlushConsole();
   ::testing::internal::CaptureStdout();
   qm::testing::FailFileSystemCall(k, error_number);
-  run.status = RunTool(w.program, static_cast<int>(argv.size()), argv.data(), w.body);
+  run.status = RunMain(w.program, static_cast<int>(argv.size()), argv.data(), w.body);
   run.calls = qm::testing::FileSystemCallCount();
   qm::testing::FailFileSystemCall(0, 0);
   FlushConsole();
   run.out = ::testing::internal::GetCapturedStdout();
-  InstallErrorHandler(nullptr);
-  run.after = workspace.List();
+  run.after = folder.List();
   return run;
 }
 
 const Workload kWorkloads[] = {
     {"merge into one of its inputs",
      "cntmerge",
-     MergeBody,
+     RunCntmerge,
      {"A.CNT", "B.CNT", "/A.CNT"},
      {{"A.CNT", ManyEntries(4000, 1)}, {"B.CNT", ManyEntries(3000, 2)}},
      nullptr},
     {"merge into an existing other file",
      "cntmerge",
-     MergeBody,
+     RunCntmerge,
      {"A.CNT", "b.cnt", "/c.cnt"},
      {{"A.CNT", ManyEntries(3000, 3)}, {"B.CNT", ManyEntries(3000, 4)}, {"C.CNT", "OLD, 1\r\n"}},
      nullptr},
     {"sort alphabetically, no backup yet",
      "cntsort",
-     SortBody,
+     RunCntsort,
      {"W.CNT", "/A"},
      {{"W.CNT", ManyEntries(3000, 5)}},
      "W.BNT"},
     {"sort by frequency over an old backup",
      "cntsort",
-     SortBody,
+     RunCntsort,
      {"W.CNT", "/F"},
      {{"W.CNT", ManyEntries(3000, 6)}, {"W.BNT", "OLD, 1\r\n"}},
      "W.BNT"},
     {"sort another file: the backup is a copy",
      "cntsort",
-     SortBody,
+     RunCntsort,
      {"W.TXT", "/F"},
      {{"W.TXT", ManyEntries(3000, 8)}, {"W.BNT", "OLD, 1\r\n"}},
      "W.BNT"},
-    {"totals", "cntstat", TotalsBody, {"W.CNT"}, {{"W.CNT", ManyEntries(6000, 7, 2)}}, nullptr},
+    {"totals", "cntstat", RunCntstat, {"W.CNT"}, {{"W.CNT", ManyEntries(6000, 7, 2)}}, nullptr},
     {"count over an old count file",
      "cntcount",
-     CountBody,
+     RunCntcount,
      {"T.TXT"},
      {{"T.TXT", ManyWords(12000)}, {"T.CNT", "OLD, 1\r\n"}},
      nullptr},
@@ -198,7 +146,6 @@ class FaultsTest : public ::testing::TestWithParam<Workload> {
  protected:
   void TearDown() override {
     qm::testing::FailFileSystemCall(0, 0);
-    InstallErrorHandler(nullptr);
     CloseAllFiles();
   }
 };
@@ -240,13 +187,7 @@ TEST_P(FaultsTest, EveryFailingCallLeavesTheFilesAsTheyWere) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Workloads, FaultsTest, ::testing::ValuesIn(kWorkloads),
-                         [](const ::testing::TestParamInfo<Workload>& param) {
-                           std::string name = param.param.name;
-                           for (char& c : name) {
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           }
-                           return name;
-                         });
+                         qm::testing::NameOfCase());
 
 }  // namespace
 }  // namespace qm

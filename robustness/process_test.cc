@@ -58,11 +58,6 @@ struct Outcome {
   bool loaded = true;              // with watch_exec: its own code started
 };
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // Whether descriptor `fd` of process `pid` is a file in `folder`.  The
 // programs write a file there only through a temporary beside it, so that
 // is a temporary.
@@ -234,19 +229,9 @@ Outcome RunLaunch(const Launch& launch, const Folder& folder) {
     }
   }
   outcome.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -WTERMSIG(wstatus);
-  if (launch.out_path.empty() && !launch.out_closed_pipe) outcome.out = ReadAll(out_path);
-  outcome.err = ReadAll(err_path);
+  if (launch.out_path.empty() && !launch.out_closed_pipe) outcome.out = ReadFile(out_path);
+  outcome.err = ReadFile(err_path);
   return outcome;
-}
-
-// n entries "Wnnnnn, 1" in falling order of their words.
-std::string Entries(int n) {
-  std::string bytes;
-  for (int i = n; i > 0; --i) {
-    const std::string number = std::to_string(i);
-    bytes.append("W").append(5 - number.size(), '0').append(number).append(", 1\r\n");
-  }
-  return bytes;
 }
 
 // A text of n different words, ten to a line.
@@ -290,14 +275,14 @@ std::vector<Work> Works() {
        CNTMERGE_PATH,
        {"A.CNT", "B.CNT", "/A.CNT"},
        "",
-       {{"A.CNT", Entries(3000)}, {"B.CNT", "X, 1\r\n"}},
-       {{"A.CNT", Entries(3000)}, {"B.CNT", "X, 1\r\n"}}},
+       {{"A.CNT", FallingEntries(3000)}, {"B.CNT", "X, 1\r\n"}},
+       {{"A.CNT", FallingEntries(3000)}, {"B.CNT", "X, 1\r\n"}}},
       {"cntsort",
        CNTSORT_PATH,
        {"W.CNT", "/A"},
        "",
-       {{"W.CNT", Entries(3000)}},
-       {{"W.BNT", Entries(3000)}, {"W.CNT", Entries(3000)}}},
+       {{"W.CNT", FallingEntries(3000)}},
+       {{"W.BNT", FallingEntries(3000)}, {"W.CNT", FallingEntries(3000)}}},
       {"quillmere",
        QUILLMERE_PATH,
        {},
@@ -466,8 +451,8 @@ TEST(ProcessTest, TheMemoryFloorNeverEndsAProgramBySignal) {
                    CNTSTAT_PATH,
                    {"W.CNT"},
                    "",
-                   {{"W.CNT", Entries(3000)}},
-                   {{"W.CNT", Entries(3000)}}});
+                   {{"W.CNT", FallingEntries(3000)}},
+                   {{"W.CNT", FallingEntries(3000)}}});
   for (const Work& work : works) {
     Folder folder;
     folder.Put(work.before);

@@ -14,16 +14,6 @@
 namespace qm::testing {
 namespace {
 
-// n entries "Wnnnnn, 1" in falling order of their words.
-std::string Entries(int n) {
-  std::string bytes;
-  for (int i = n; i > 0; --i) {
-    const std::string number = std::to_string(i);
-    bytes.append("W").append(5 - number.size(), '0').append(number).append(", 1\r\n");
-  }
-  return bytes;
-}
-
 struct Case {
   const char* name;
   const char* program;
@@ -47,7 +37,7 @@ void Check(const Case& c) {
   EXPECT_EQ(folder.List(), expected);
 }
 
-const std::string kBig = Entries(600);  // 8400 bytes, beyond the size limit
+const std::string kBig = FallingEntries(600);  // 8400 bytes, beyond the size limit
 constexpr long kSizeLimit = 4096;
 
 TEST(RealFaultsTest, FileSizeLimit) {

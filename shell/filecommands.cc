@@ -65,7 +65,7 @@ void CountCommand(ShellState& state, ShellHost& host) {
   bridge.GetOpenFileName(request);
   if (bridge.BridgeStatus() != 0) return;
 
-  const WordCount counted = CountWords(request.file, state.controls.pattern, host);
+  const WordCount counted = CountWords(request.file, host);
   state.count_file = counted.count_name;
   ListCountFileLines(bridge, state, state.count_file, counted.distinct_words);
 }

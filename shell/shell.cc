@@ -10,7 +10,7 @@
 #include "shell/shellhost.h"
 #include "shell/shellstate.h"
 #include "text/errors.h"
-#include "text/linefiles.h"
+#include "text/runmain.h"
 
 namespace qm {
 
@@ -18,26 +18,18 @@ namespace {
 
 constexpr int kOutOfMemory = 7;
 
-// The shared handler lives on RunShell's stack: it must leave office with it.
-class HandlerInForceGuard {
- public:
-  HandlerInForceGuard() = default;
-  HandlerInForceGuard(const HandlerInForceGuard&) = delete;
-  HandlerInForceGuard& operator=(const HandlerInForceGuard&) = delete;
-  ~HandlerInForceGuard() { InstallErrorHandler(nullptr); }
-};
-
 }  // namespace
 
 int RunShell(const BridgeOpener& open) {
   const std::unique_ptr<Bridge> bridge = ConnectBridge(open);
   ShellErrorHandler handler(*bridge);
-  const HandlerInForceGuard guard;
-  ShellHost host(*bridge, handler);
+  // The shared handler lives on this stack: it must leave office with it.
+  const ErrorHandlerScope scope;
   ShellState state;
   try {
     try {
       StartUp(*bridge, state);
+      ShellHost host(*bridge, handler, state.controls.pattern);
       RunMainLoop(state, host);
     } catch (const std::bad_alloc&) {
       // Running out of memory is a numbered error like any other.
@@ -52,21 +44,7 @@ int RunShell(const BridgeOpener& open) {
 }
 
 int RunQuillmere(const BridgeOpener& open) {
-  int status;
-  try {
-    try {
-      status = RunShell(open);
-    } catch (const ProgramEnd& end) {
-      status = end.status();
-    }
-    CloseAllFiles();
-  } catch (const ConsoleWriteError& failure) {
-    // The unfinished files go as at any other end; the console now drops
-    // its output.
-    CloseAllFiles();
-    status = ReportConsoleWriteError("quillmere", failure);
-  }
-  return status;
+  return RunToEnd("quillmere", [&] { return RunShell(open); });
 }
 
 }  // namespace qm

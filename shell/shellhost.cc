@@ -7,9 +7,11 @@
 
 namespace qm {
 
-void ShellHost::InstallErrorHandler() {
-  qm::InstallErrorHandler(&handler_);
-}
+ShellHost::ShellHost(Bridge& bridge, ShellErrorHandler& handler, int16_t name_field)
+    : EngineHost(InteractiveVariant(&handler)),
+      bridge_(bridge),
+      handler_(handler),
+      name_field_(name_field) {}
 
 int16_t ShellHost::ShowMessageBox(std::string_view text, std::string_view caption, int16_t style) {
   // A box waits for the user: what the console holds goes out first.
@@ -17,8 +19,8 @@ int16_t ShellHost::ShowMessageBox(std::string_view text, std::string_view captio
   return bridge_.MessageBox(0, text, caption, style);
 }
 
-void ShellHost::ShowText(int16_t control, std::string_view text) {
-  bridge_.SetWindowText(control, text);
+void ShellHost::ShowCountFileName(std::string_view name) {
+  bridge_.SetWindowText(name_field_, name);
 }
 
 }  // namespace qm

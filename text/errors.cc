@@ -36,6 +36,14 @@ ErrorHandler* ErrorHandlerInForce() {
   return handler_in_force;
 }
 
+ErrorHandlerScope::ErrorHandlerScope(ErrorHandler* handler) : previous_(handler_in_force) {
+  handler_in_force = handler;
+}
+
+ErrorHandlerScope::~ErrorHandlerScope() {
+  handler_in_force = previous_;
+}
+
 int ReportWithoutHandler(const NumberedError& error) {
   PrintText(Console,
             "Error " + std::to_string(error.number()) + " with no error handler installed");

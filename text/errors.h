@@ -29,11 +29,12 @@ class NumberedError : public std::exception {
 // Raises error `number`.
 [[noreturn]] void RaiseError(int number);
 
-class ProgramEnd : public std::exception {
+// Not a failure, so not a std::exception: a handler of failures never
+// catches it by mistake, whatever the order of the catch clauses.
+class ProgramEnd {
  public:
   explicit ProgramEnd(int status) : status_(status) {}
   int status() const { return status_; }
-  const char* what() const noexcept override { return "program end"; }
 
  private:
   int status_;
@@ -73,9 +74,26 @@ class ErrorHandler {
 };
 
 // The handler in force: one per program, none at start.  The handler object
-// must outlive its time in force; installing nullptr removes it.
+// must outlive its time in force; installing nullptr removes it.  Installing
+// is done inside an ErrorHandlerScope, which ends the handler's time.
 void InstallErrorHandler(ErrorHandler* handler);
 ErrorHandler* ErrorHandlerInForce();
+
+// A stretch of a program in which handlers are put in force: it puts
+// `handler` in force (nullptr: none), and at its end the handler that was in
+// force before it is again, whatever was installed meanwhile.  A procedure
+// installs its handler at its own point of the work, and the report comes
+// after the procedure has been left; the scope that spans both is the run.
+class ErrorHandlerScope {
+ public:
+  explicit ErrorHandlerScope(ErrorHandler* handler = nullptr);
+  ~ErrorHandlerScope();
+  ErrorHandlerScope(const ErrorHandlerScope&) = delete;
+  ErrorHandlerScope& operator=(const ErrorHandlerScope&) = delete;
+
+ private:
+  ErrorHandler* previous_;
+};
 
 // Reports an error raised while no handler is in force: one console line
 // holding the error number; returns kStatusError.

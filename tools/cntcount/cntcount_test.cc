@@ -1,10 +1,6 @@
 // cntcount as a user runs it, and the count files it writes against those of
 // the interactive program's count on the same texts.
 
-#include <unistd.h>
-
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -73,29 +69,26 @@ const ToolCase kCases[] = {
      {}},
 };
 
-TEST(Cntcount, Cases) {
-  for (const ToolCase& c : kCases) CheckToolCase(CNTCOUNT_PATH, c);
+class CntcountTable : public ::testing::TestWithParam<ToolCase> {};
+
+TEST_P(CntcountTable, Case) {
+  CheckToolCase(CNTCOUNT_PATH, GetParam());
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, CntcountTable, ::testing::ValuesIn(kCases), NameOfCase());
 
 // The interactive program's host, as far as counting needs it.
 class InteractiveHost : public EngineHost {
  public:
-  bool interactive() const override { return true; }
+  InteractiveHost() : EngineHost(InteractiveVariant(nullptr)) {}
   void InstallErrorHandler() override {}
 };
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 TEST(Cntcount, WritesTheInteractiveCountsBytes) {
   const std::string texts[] = {
       "The quick brown fox -- jumps over the lazy dog's back.\r\nTHE END, the end.\r\n",
       "a\rb\nc\r\nA B C\r\n'comment\r\nrock'n'roll well-\r\nknown --'- x\x1a y z\r\n",
-      ReadAll(std::string(QM_SOURCE_DIR_PATH) + "/samples/FABLE.TXT"),
+      ReadFile(std::string(QM_SOURCE_DIR_PATH) + "/samples/FABLE.TXT"),
   };
   for (const std::string& text : texts) {
     Folder tool;
@@ -105,13 +98,13 @@ TEST(Cntcount, WritesTheInteractiveCountsBytes) {
 
     Folder interactive;
     interactive.Put({{"IN.TXT", text}});
-    char here[4096];
-    ASSERT_NE(getcwd(here, sizeof here), nullptr);
-    ASSERT_EQ(chdir(interactive.path().c_str()), 0);
-    InteractiveHost host;
-    const WordCount count = CountWords("IN.TXT", 0, host);
-    FlushConsole();
-    ASSERT_EQ(chdir(here), 0);
+    WordCount count;
+    {
+      const CurrentFolder in_folder(interactive.path());
+      InteractiveHost host;
+      count = CountWords("IN.TXT", host);
+      FlushConsole();
+    }
 
     EXPECT_EQ(count.count_name, "IN.CNT");
     EXPECT_EQ(tool.List(), interactive.List());

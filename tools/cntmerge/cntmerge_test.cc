@@ -211,9 +211,13 @@ const ToolCase kCases[] = {
      {}},
 };
 
-TEST(Cntmerge, Cases) {
-  for (const ToolCase& c : kCases) CheckToolCase(CNTMERGE_PATH, c);
+class CntmergeTable : public ::testing::TestWithParam<ToolCase> {};
+
+TEST_P(CntmergeTable, Case) {
+  CheckToolCase(CNTMERGE_PATH, GetParam());
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, CntmergeTable, ::testing::ValuesIn(kCases), NameOfCase());
 
 // A merge whose output names an input, on a disk that fills up while the
 // result is written: the input keeps its bytes and no temporary is left.

@@ -176,9 +176,13 @@ const ToolCase kCases[] = {
      {}},
 };
 
-TEST(Cntsort, Cases) {
-  for (const ToolCase& c : kCases) CheckToolCase(CNTSORT_PATH, c);
+class CntsortTable : public ::testing::TestWithParam<ToolCase> {};
+
+TEST_P(CntsortTable, Case) {
+  CheckToolCase(CNTSORT_PATH, GetParam());
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, CntsortTable, ::testing::ValuesIn(kCases), NameOfCase());
 
 // On a disk too full for the sorted file, the sort fails; the backup of a
 // .CNT file takes no room (it is a second name of the file's data) and stays

@@ -2,15 +2,9 @@
 // file in alphabetic (/A) or frequency (/F, the default) order.
 // Usage: cntsort WORDS.CNT /A
 
-#include <string_view>
-
-#include "engine/sort.h"
-#include "tools/common/conventions.h"
-#include "tools/common/toolhost.h"
+#include "text/runmain.h"
+#include "tools/cntsort/cntsort.h"
 
 int main(int argc, char** argv) {
-  return qm::RunTool("cntsort", argc, argv, [](std::string_view request) {
-    qm::ToolHost host;
-    qm::SortCountFile(request, host);
-  });
+  return qm::RunMain("cntsort", argc, argv, qm::RunCntsort);
 }

@@ -113,9 +113,13 @@ const ToolCase kCases[] = {
     {"a folder as the name", {{"sub/", ""}}, {"sub"}, "Error 75  Ocurred\r\n", 2, {}},
 };
 
-TEST(Cntstat, Cases) {
-  for (const ToolCase& c : kCases) CheckToolCase(CNTSTAT_PATH, c);
+class CntstatTable : public ::testing::TestWithParam<ToolCase> {};
+
+TEST_P(CntstatTable, Case) {
+  CheckToolCase(CNTSTAT_PATH, GetParam());
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, CntstatTable, ::testing::ValuesIn(kCases), NameOfCase());
 
 }  // namespace
 }  // namespace qm::testing

@@ -1,10 +1,7 @@
 #include "tools/common/conventions.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -12,7 +9,9 @@
 
 #include "text/errors.h"
 #include "text/linefiles.h"
+#include "text/runmain.h"
 #include "text/usage.h"
+#include "tools/common/program_test_support.h"
 
 namespace qm {
 namespace {
@@ -32,10 +31,7 @@ class ConsoleCapture {
 
 class ConventionsTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    InstallErrorHandler(nullptr);
-    CloseAllFiles();
-  }
+  void TearDown() override { CloseAllFiles(); }
 };
 
 TEST_F(ConventionsTest, ToolErrorHandlerLines) {
@@ -58,42 +54,47 @@ TEST_F(ConventionsTest, ToolErrorHandlerLines) {
 // The request the last body saw.
 std::string seen_request;
 
-TEST_F(ConventionsTest, RunToolEndsEveryPathTheSameWay) {
+// Each run ends the same way, and a handler the body put in force leaves
+// office with the run: the next run starts with none.
+TEST_F(ConventionsTest, RunMainEndsEveryPathTheSameWay) {
   static ToolErrorHandler handler;
   struct Case {
     const char* what;
-    void (*body)(std::string_view);
+    int (*body)(std::string_view);
     int status;
     const char* out;  // null: the report without a handler of error `unhandled`
     int unhandled = 0;
   };
   const Case cases[] = {
-      {"normal end", [](std::string_view) {}, kStatusSuccess, ""},
-      {"check line", [](std::string_view) { EndWithCheckLine("No Input Files Found."); },
+      {"normal end", [](std::string_view) { return kStatusSuccess; }, kStatusSuccess, ""},
+      {"check line", [](std::string_view) -> int { EndWithCheckLine("No Input Files Found."); },
        kStatusCheckLine, "No Input Files Found.\r\n"},
       {"error under the tools' handler",
-       [](std::string_view) {
+       [](std::string_view) -> int {
          InstallErrorHandler(&handler);
          RaiseError(53);
        },
        kStatusError, "Input File Not Found\r\n"},
       {"error 64 under the tools' handler",
-       [](std::string_view) {
+       [](std::string_view) -> int {
          InstallErrorHandler(&handler);
          RaiseError(64);
        },
        kStatusError, "Error 64  Ocurred\r\n"},
-      {"error before any handler", [](std::string_view) { RaiseError(9); }, kStatusError, nullptr,
-       9},
-      {"out of memory", [](std::string_view) { throw std::bad_alloc(); }, kStatusError, nullptr, 7},
-      {"foreign failure", [](std::string_view) { throw std::runtime_error("boom"); }, kStatusError,
-       "Error: boom\r\n"},
+      {"error before any handler", [](std::string_view) -> int { RaiseError(9); }, kStatusError,
+       nullptr, 9},
+      {"out of memory", [](std::string_view) -> int { throw std::bad_alloc(); }, kStatusError,
+       nullptr, 7},
+      {"foreign failure", [](std::string_view) -> int { throw std::runtime_error("boom"); },
+       kStatusError, "Error: boom\r\n"},
+      {"a status of the body's own", [](std::string_view) { return kStatusNoConnection; },
+       kStatusNoConnection, ""},
   };
   const char* argv[] = {"tool", "WORDS.CNT", "/F"};
   for (const Case& c : cases) {
-    InstallErrorHandler(nullptr);
     ConsoleCapture capture;
-    EXPECT_EQ(RunTool("cntstat", 3, argv, c.body), c.status) << c.what;
+    EXPECT_EQ(RunMain("cntstat", 3, argv, c.body), c.status) << c.what;
+    EXPECT_EQ(ErrorHandlerInForce(), nullptr) << c.what;
     const std::string out = capture.Take();
     std::string expected;
     if (c.out != nullptr) {
@@ -107,34 +108,54 @@ TEST_F(ConventionsTest, RunToolEndsEveryPathTheSameWay) {
   }
 }
 
-TEST_F(ConventionsTest, RunToolTakesTheCommandTail) {
+int SeeRequest(std::string_view request) {
+  seen_request = request;
+  return kStatusSuccess;
+}
+
+TEST_F(ConventionsTest, RunMainTakesTheCommandTail) {
   const char* argv[] = {"tool", "A.CNT", "B.CNT", "/OUT.CNT"};
-  EXPECT_EQ(RunTool("cntstat", 4, argv, [](std::string_view request) { seen_request = request; }),
-            kStatusSuccess);
+  EXPECT_EQ(RunMain("cntstat", 4, argv, SeeRequest), kStatusSuccess);
   EXPECT_EQ(seen_request, "A.CNT B.CNT /OUT.CNT");
   const char* none[] = {"tool"};
-  RunTool("cntstat", 1, none, [](std::string_view request) { seen_request = request; });
+  RunMain("cntstat", 1, none, SeeRequest);
   EXPECT_EQ(seen_request, "");
+}
+
+// A handler in force before a run is again in force after it, whatever the
+// run installed.
+TEST_F(ConventionsTest, RunMainGivesBackTheHandlerBeforeIt) {
+  ToolErrorHandler outer;
+  const ErrorHandlerScope scope(&outer);
+  const char* argv[] = {"tool"};
+  static ToolErrorHandler inner;
+  ConsoleCapture capture;
+  EXPECT_EQ(RunMain("cntstat", 1, argv,
+                    [](std::string_view) -> int {
+                      InstallErrorHandler(&inner);
+                      RaiseError(64);
+                    }),
+            kStatusError);
+  EXPECT_EQ(capture.Take(), "Error 64  Ocurred\r\n");
+  EXPECT_EQ(ErrorHandlerInForce(), &outer);
 }
 
 // Every file is closed when the tool ends, and one still being written when
 // it failed leaves nothing behind.
-TEST_F(ConventionsTest, RunToolClosesAllFiles) {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("qm-conventions-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
+TEST_F(ConventionsTest, RunMainClosesAllFiles) {
+  const testing::Folder dir;
+  dir.Put({{"IN.CNT", "A, 1\r\n"}});
   static std::string input;
   static std::string output;
-  input = (dir / "IN.CNT").string();
-  output = (dir / "OUT.CNT").string();
-  std::ofstream(input, std::ios::binary) << "A, 1\r\n";
+  input = dir.path() + "/IN.CNT";
+  output = dir.path() + "/OUT.CNT";
 
   const char* argv[] = {"tool"};
   static ToolErrorHandler handler;
-  InstallErrorHandler(&handler);
   ConsoleCapture capture;
-  EXPECT_EQ(RunTool("cntstat", 1, argv,
-                    [](std::string_view) {
+  EXPECT_EQ(RunMain("cntstat", 1, argv,
+                    [](std::string_view) -> int {
+                      InstallErrorHandler(&handler);
                       OpenFile(1, input, FileMode::Reading);
                       OpenFile(2, output, FileMode::Writing);
                       PrintText(2, "half");
@@ -144,16 +165,12 @@ TEST_F(ConventionsTest, RunToolClosesAllFiles) {
   EXPECT_EQ(capture.Take(), "Error 61  Ocurred\r\n");
   OpenFile(1, input, FileMode::Reading);  // free again: no error 55
   CloseFile(1);
-  EXPECT_FALSE(std::filesystem::exists(output));
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir),
-                          std::filesystem::directory_iterator()),
-            1);
-  std::filesystem::remove_all(dir);
+  EXPECT_EQ(dir.List(), (testing::Files{{"IN.CNT", "A, 1\r\n"}}));
 }
 
 // "--help" and "--version" answer only as the whole command tail; anything
 // else reaches the tool's body as usual.
-TEST_F(ConventionsTest, RunToolAnswersHelpAndVersion) {
+TEST_F(ConventionsTest, RunMainAnswersHelpAndVersion) {
   struct Case {
     std::vector<const char*> argv;
     std::string out;
@@ -168,8 +185,7 @@ TEST_F(ConventionsTest, RunToolAnswersHelpAndVersion) {
   for (const Case& c : cases) {
     seen_request = "(not run)";
     ConsoleCapture capture;
-    EXPECT_EQ(RunTool("cntsort", static_cast<int>(c.argv.size()), c.argv.data(),
-                      [](std::string_view request) { seen_request = request; }),
+    EXPECT_EQ(RunMain("cntsort", static_cast<int>(c.argv.size()), c.argv.data(), SeeRequest),
               kStatusSuccess);
     EXPECT_EQ(capture.Take(), c.out);
     EXPECT_EQ(seen_request, c.request ? c.request : "(not run)");

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -30,6 +31,22 @@ Folder::~Folder() {
   fs::remove_all(path_, ignored);
 }
 
+CurrentFolder::CurrentFolder(const std::string& path) : previous_(fs::current_path().string()) {
+  fs::current_path(path);
+}
+
+CurrentFolder::~CurrentFolder() {
+  std::error_code ignored;
+  fs::current_path(previous_, ignored);
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
 void Folder::Put(const Files& files) const {
   for (const auto& [name, bytes] : files) {
     const fs::path target = fs::path(path_) / name;
@@ -49,10 +66,7 @@ Files Folder::List() const {
     if (entry.is_directory()) {
       files[name + "/"] = "";
     } else {
-      std::ifstream in(entry.path(), std::ios::binary);
-      std::ostringstream bytes;
-      bytes << in.rdbuf();
-      files[name] = bytes.str();
+      files[name] = ReadFile(entry.path().string());
     }
   }
   return files;
@@ -125,6 +139,31 @@ void CheckToolCase(const std::string& program, const ToolCase& c) {
   Files expected = c.before;
   for (const auto& [name, bytes] : c.changed) expected[name] = bytes;
   EXPECT_EQ(folder.List(), expected);
+}
+
+void PrintTo(const ToolCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+std::string CaseName(std::string_view text) {
+  std::string name;
+  for (const char c : text) {
+    if (std::isalnum(static_cast<unsigned char>(c))) {
+      name += c;
+    } else if (name.empty() || name.back() != '_') {
+      name += '_';
+    }
+  }
+  return name;
+}
+
+std::string FallingEntries(int n) {
+  std::string bytes;
+  for (int i = n; i > 0; --i) {
+    const std::string number = std::to_string(i);
+    bytes.append("W").append(5 - number.size(), '0').append(number).append(", 1\r\n");
+  }
+  return bytes;
 }
 
 std::string Lines(const std::vector<std::string>& lines) {

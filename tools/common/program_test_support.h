@@ -1,9 +1,15 @@
-// Running a built tool in a fresh folder and looking at what it left there.
+// What the tests of the tools and of the programs' robustness share: fresh
+// folders, running a built program in one and looking at what it left
+// there, reading files back, and the tables of cases with readable names.
 #pragma once
 
 #include <map>
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace qm::testing {
 
@@ -25,6 +31,22 @@ class Folder {
  private:
   std::string path_;
 };
+
+// Makes a folder the current directory for its lifetime, then returns to the
+// one before.
+class CurrentFolder {
+ public:
+  explicit CurrentFolder(const std::string& path);
+  ~CurrentFolder();
+  CurrentFolder(const CurrentFolder&) = delete;
+  CurrentFolder& operator=(const CurrentFolder&) = delete;
+
+ private:
+  std::string previous_;
+};
+
+// The exact bytes of the file at `path`; empty when it cannot be read.
+std::string ReadFile(const std::string& path);
 
 // Limits a run is held to.
 struct Limits {
@@ -58,6 +80,24 @@ struct ToolCase {
 
 // Runs the case in a fresh folder and checks output, status and files.
 void CheckToolCase(const std::string& program, const ToolCase& c);
+
+// A case is printed by its name.
+void PrintTo(const ToolCase& c, std::ostream* out);
+
+// `text` as a test name: each run of characters other than letters and
+// digits becomes one "_".
+std::string CaseName(std::string_view text);
+
+// Names each case of a TEST_P table after its `name` member.
+struct NameOfCase {
+  template <typename Case>
+  std::string operator()(const ::testing::TestParamInfo<Case>& info) const {
+    return CaseName(info.param.name);
+  }
+};
+
+// n entries "Wnnnnn, 1" in falling order of their words.
+std::string FallingEntries(int n);
 
 // The lines joined, each ended by CR LF.
 std::string Lines(const std::vector<std::string>& lines);

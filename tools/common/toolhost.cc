@@ -5,10 +5,17 @@
 
 namespace qm {
 
-void ToolHost::InstallErrorHandler() {
-  // It stays in force until the program ends, after any host has gone.
+namespace {
+
+// The tools' handler holds nothing, so one serves every run; it must stay
+// until the report, after the host of the failed procedure has gone.
+ErrorHandler* ToolsHandler() {
   static ToolErrorHandler handler;
-  qm::InstallErrorHandler(&handler);
+  return &handler;
 }
+
+}  // namespace
+
+ToolHost::ToolHost() : EngineHost(ToolVariant(ToolsHandler())) {}
 
 }  // namespace qm

@@ -1,5 +1,6 @@
-// The host that the command-line tools give the engine's procedures: no
-// window, no line mark, and ToolErrorHandler as the handler to put in force.
+// The host that the command-line tools give the engine's procedures: the
+// tools' variant (command-line names, no boxes, no line marks) with
+// ToolErrorHandler as the handler to put in force.
 #pragma once
 
 #include "engine/host.h"
@@ -8,8 +9,7 @@ namespace qm {
 
 class ToolHost : public EngineHost {
  public:
-  bool interactive() const override { return false; }
-  void InstallErrorHandler() override;
+  ToolHost();
 };
 
 }  // namespace qm

@@ -1,0 +1,15 @@
+#include "tools/cntmerge/cntmerge.h"
+
+#include "engine/merge.h"
+#include "text/errors.h"
+#include "tools/common/toolhost.h"
+
+namespace qm {
+
+int RunCntmerge(std::string_view command_tail) {
+  ToolHost host;
+  MergeCountFiles(command_tail, host);
+  return kStatusSuccess;
+}
+
+}  // namespace qm

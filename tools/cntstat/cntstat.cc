@@ -1,0 +1,15 @@
+#include "tools/cntstat/cntstat.h"
+
+#include "engine/totals.h"
+#include "text/errors.h"
+#include "tools/common/toolhost.h"
+
+namespace qm {
+
+int RunCntstat(std::string_view command_tail) {
+  ToolHost host;
+  CountFileTotals(command_tail, host);
+  return kStatusSuccess;
+}
+
+}  // namespace qm
