@@ -4,6 +4,7 @@
 
 #include "shell/bridge.h"
 #include "shell/shell.h"
+#include "text/commandtail.h"
 #include "text/errors.h"
 #include "text/linefiles.h"
 #include "text/process.h"

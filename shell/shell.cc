@@ -16,8 +16,6 @@ namespace qm {
 
 namespace {
 
-constexpr int kOutOfMemory = 7;
-
 // The shared handler lives on RunShell's stack: it must leave office with it.
 class HandlerInForceGuard {
  public:

@@ -98,13 +98,13 @@ void ApplyPermutation(std::vector<uint32_t>& from, Key* keys, Tag* tags) {
 // Checks the arguments before anything changes and gives n.
 template <typename Key, typename Tags>
 size_t RangeLength(const std::vector<Key>& keys, int first, int count, const Tags* tags) {
-  if (keys.empty()) RaiseError(5);
-  if (first < 0 || static_cast<size_t>(first) >= keys.size()) RaiseError(9);
-  if (count < 0) RaiseError(5);
+  if (keys.empty()) RaiseError(kBadArgument);
+  if (first < 0 || static_cast<size_t>(first) >= keys.size()) RaiseError(kSubscriptOutOfRange);
+  if (count < 0) RaiseError(kBadArgument);
   const size_t start = static_cast<size_t>(first);
-  if (start + static_cast<size_t>(count) > keys.size()) RaiseError(5);
+  if (start + static_cast<size_t>(count) > keys.size()) RaiseError(kBadArgument);
   const size_t n = count == 0 ? keys.size() - start : static_cast<size_t>(count);
-  if (tags != nullptr && tags->size() < start + n) RaiseError(5);
+  if (tags != nullptr && tags->size() < start + n) RaiseError(kBadArgument);
   return n;
 }
 
@@ -214,7 +214,7 @@ std::string_view UpperCaseCollation() {
 void SortWithTags(std::vector<std::string>& keys, int first, int count, std::vector<int16_t>* tags,
                   SortOrder order, std::string_view collation) {
   const size_t n = RangeLength(keys, first, count, tags);
-  if (!collation.empty() && collation.size() != 256) RaiseError(5);
+  if (!collation.empty() && collation.size() != 256) RaiseError(kBadArgument);
   if (n < 2) return;
 
   std::string* range = keys.data() + first;

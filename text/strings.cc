@@ -16,10 +16,6 @@ namespace qm {
 
 namespace {
 
-constexpr int kBadArgument = 5;
-constexpr int kOverflow = 6;
-constexpr int kTextTooLong = 15;
-
 // Membership table of a character set, for the scans that test every
 // character of a text against a set.
 class CharSet {

@@ -402,32 +402,5 @@ TEST(RoundToInt16, NearestWithTiesToEven) {
   }
 }
 
-// The errors every text operation raises reach main() and the handler in force.
-class RecordingHandler : public ErrorHandler {
- public:
-  int Report(const NumberedError& error) override {
-    reported = error.number();
-    return 7;
-  }
-  int reported = 0;
-};
-
-TEST(ErrorHandler, ReportsThroughTheHandlerInForceOrWithoutOne) {
-  RecordingHandler handler;
-  InstallErrorHandler(&handler);
-  EXPECT_EQ(ReportError(NumberedError(9)), 7);
-  EXPECT_EQ(handler.reported, 9);
-  InstallErrorHandler(nullptr);
-
-  testing::internal::CaptureStdout();
-  int status = ReportError(NumberedError(53));
-  std::string console = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(status, kStatusError);
-  EXPECT_NE(console.find("53"), std::string::npos) << console;
-  EXPECT_EQ(console.substr(console.size() - 2), "\r\n");
-  EXPECT_EQ(console.find('\n'), console.size() - 1) << "one line";
-  EXPECT_EQ(handler.reported, 9);
-}
-
 }  // namespace
 }  // namespace qm

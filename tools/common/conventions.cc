@@ -7,18 +7,12 @@
 #include <new>
 #include <string>
 
+#include "text/commandtail.h"
 #include "text/linefiles.h"
 #include "text/process.h"
 #include "text/usage.h"
 
 namespace qm {
-
-namespace {
-
-constexpr int kFileNotFound = 53;
-constexpr int kOutOfMemory = 7;
-
-}  // namespace
 
 int ToolErrorHandler::Report(const NumberedError& error) {
   const int e = error.number();
