@@ -16,6 +16,7 @@
 #include <cstring>
 #include <utility>
 
+#include "text/ascii.h"
 #include "text/errors.h"
 
 namespace qm {
@@ -25,8 +26,7 @@ namespace {
 constexpr std::array<char, 256> MakeUpperCaseCollation() {
   std::array<char, 256> table{};
   for (int c = 0; c < 256; ++c) {
-    const int folded = (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c;
-    table[static_cast<size_t>(c)] = static_cast<char>(static_cast<unsigned char>(folded));
+    table[static_cast<size_t>(c)] = AsciiUpper(static_cast<char>(static_cast<unsigned char>(c)));
   }
   return table;
 }
