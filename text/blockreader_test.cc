@@ -93,8 +93,8 @@ TEST_F(BlockReaderTest, ReadsLinesAsTheirEndsSay) {
     OpenFile(1, Path("in.txt"), FileMode::Reading);
     for (size_t i = 0; i < c.lines.size(); ++i) EXPECT_EQ(ReadLine(1), c.lines[i]);
     EXPECT_TRUE(AtEndOfData(1));
-    EXPECT_EQ(ErrorOf([] { ReadLine(1); }), 62);
-    EXPECT_EQ(ErrorOf([] { ReadLine(1); }), 62);
+    EXPECT_EQ(ErrorOf([] { ReadLine(1); }), kInputPastEnd);
+    EXPECT_EQ(ErrorOf([] { ReadLine(1); }), kInputPastEnd);
     EXPECT_TRUE(AtEndOfData(1));
     CloseFile(1);
   }
@@ -104,7 +104,7 @@ TEST_F(BlockReaderTest, LineLongerThanTextLimitIsError15WithoutReadingOn) {
   WriteBytes("long.txt", "A\r\n" + std::string(TextLimit + 1, 'x') + "\r\nB\r\n");
   OpenFile(1, Path("long.txt"), FileMode::Reading);
   EXPECT_EQ(ReadLine(1), "A");
-  EXPECT_EQ(ErrorOf([] { ReadLine(1); }), 15);
+  EXPECT_EQ(ErrorOf([] { ReadLine(1); }), kTextTooLong);
   CloseFile(1);
 
   // A large file without line ends fails once a line is too long, not
@@ -112,7 +112,7 @@ TEST_F(BlockReaderTest, LineLongerThanTextLimitIsError15WithoutReadingOn) {
   WriteBytes("huge.txt", std::string(4 * 1024 * 1024, 'x'));
   OpenFile(1, Path("huge.txt"), FileMode::Reading);
   testing::FailFileSystemCall(0, 0);
-  EXPECT_EQ(ErrorOf([] { ReadLine(1); }), 15);
+  EXPECT_EQ(ErrorOf([] { ReadLine(1); }), kTextTooLong);
   EXPECT_LE(testing::FileSystemCallCount(), 2);
 }
 

@@ -46,9 +46,9 @@ TEST_F(FileCopyTest, CopyFileOntoItselfChangesNothing) {
 
 TEST_F(FileCopyTest, CopyFileRaisesTheErrorsOfOpenFile) {
   WriteBytes("b.bnt", "old");
-  EXPECT_EQ(ErrorOf([&] { CopyFile(Path("missing.cnt"), Path("b.bnt")); }), 53);
-  EXPECT_EQ(ErrorOf([&] { CopyFile(Path("b.bnt"), Path("none/c.bnt")); }), 76);
-  EXPECT_EQ(ErrorOf([&] { CopyFile(Path("b.bnt"), ""); }), 64);
+  EXPECT_EQ(ErrorOf([&] { CopyFile(Path("missing.cnt"), Path("b.bnt")); }), kFileNotFound);
+  EXPECT_EQ(ErrorOf([&] { CopyFile(Path("b.bnt"), Path("none/c.bnt")); }), kPathNotFound);
+  EXPECT_EQ(ErrorOf([&] { CopyFile(Path("b.bnt"), ""); }), kBadFileName);
   testing::FailFileSystemCall(0, 0);
   CopyFile(Path("b.bnt"), Path("c.bnt"));
   const int calls = testing::FileSystemCallCount();
@@ -56,7 +56,7 @@ TEST_F(FileCopyTest, CopyFileRaisesTheErrorsOfOpenFile) {
     SCOPED_TRACE(k);
     testing::FailFileSystemCall(k, ENOSPC);
     WriteBytes("c.bnt", "previous");
-    EXPECT_EQ(ErrorOf([&] { CopyFile(Path("b.bnt"), Path("c.bnt")); }), 61);
+    EXPECT_EQ(ErrorOf([&] { CopyFile(Path("b.bnt"), Path("c.bnt")); }), kDiskFull);
     EXPECT_EQ(ReadBytes("c.bnt"), "previous");
   }
   EXPECT_EQ(Entries(), (std::vector<std::string>{"b.bnt", "c.bnt"}));

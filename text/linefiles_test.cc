@@ -30,73 +30,82 @@ TEST_F(LineFilesTest, FileOperationErrors) {
     std::function<void()> action;
     int number;
   } cases[] = {
-      {"ReadLine of a closed number", [] { ReadLine(1); }, 52},
-      {"AtEndOfData of a closed number", [] { AtEndOfData(2); }, 52},
-      {"PrintText to a closed number", [] { PrintText(1, "x"); }, 52},
-      {"PrintNumber to a closed number", [] { PrintNumber(1, int16_t{1}); }, 52},
-      {"EndPrintLine to a closed number", [] { EndPrintLine(3); }, 52},
-      {"open under number 256", [&] { OpenFile(256, in, FileMode::Reading); }, 52},
-      {"open under number -1", [&] { OpenFile(-1, in, FileMode::Reading); }, 52},
+      {"ReadLine of a closed number", [] { ReadLine(1); }, kBadFileNumber},
+      {"AtEndOfData of a closed number", [] { AtEndOfData(2); }, kBadFileNumber},
+      {"PrintText to a closed number", [] { PrintText(1, "x"); }, kBadFileNumber},
+      {"PrintNumber to a closed number", [] { PrintNumber(1, int16_t{1}); }, kBadFileNumber},
+      {"EndPrintLine to a closed number", [] { EndPrintLine(3); }, kBadFileNumber},
+      {"open under number 256", [&] { OpenFile(256, in, FileMode::Reading); }, kBadFileNumber},
+      {"open under number -1", [&] { OpenFile(-1, in, FileMode::Reading); }, kBadFileNumber},
       {"ReadLine of a file being written",
        [&] {
          OpenFile(1, out, FileMode::Writing);
          ReadLine(1);
        },
-       54},
+       kBadFileMode},
       {"AtEndOfData of a file being written",
        [&] {
          OpenFile(1, out, FileMode::Writing);
          AtEndOfData(1);
        },
-       54},
+       kBadFileMode},
       {"PrintText to a file being read",
        [&] {
          OpenFile(1, in, FileMode::Reading);
          PrintText(1, "x");
        },
-       54},
+       kBadFileMode},
       {"PrintNumber to a file being read",
        [&] {
          OpenFile(1, in, FileMode::Reading);
          PrintNumber(1, 2.5);
        },
-       54},
+       kBadFileMode},
       {"EndPrintLine to a file being read",
        [&] {
          OpenFile(1, in, FileMode::Reading);
          EndPrintLine(1);
        },
-       54},
+       kBadFileMode},
       {"a number opened twice",
        [&] {
          OpenFile(1, in, FileMode::Reading);
          OpenFile(1, in, FileMode::Reading);
        },
-       55},
-      {"a missing file to read", [&] { OpenFile(1, Path("missing.txt"), FileMode::Reading); }, 53},
-      {"an empty name", [] { OpenFile(1, "", FileMode::Reading); }, 64},
-      {"an empty name to write", [] { OpenFile(1, "", FileMode::Writing); }, 64},
-      {"a name with *", [&] { OpenFile(1, Path("*.txt"), FileMode::Reading); }, 64},
-      {"a name with ? to write", [&] { OpenFile(1, Path("in.tx?"), FileMode::Writing); }, 64},
-      {"a name with a NUL", [&] { OpenFile(1, in + std::string(1, '\0'), FileMode::Reading); }, 64},
+       kFileAlreadyOpen},
+      {"a missing file to read", [&] { OpenFile(1, Path("missing.txt"), FileMode::Reading); },
+       kFileNotFound},
+      {"an empty name", [] { OpenFile(1, "", FileMode::Reading); }, kBadFileName},
+      {"an empty name to write", [] { OpenFile(1, "", FileMode::Writing); }, kBadFileName},
+      {"a name with *", [&] { OpenFile(1, Path("*.txt"), FileMode::Reading); }, kBadFileName},
+      {"a name with ? to write", [&] { OpenFile(1, Path("in.tx?"), FileMode::Writing); },
+       kBadFileName},
+      {"a name with a NUL", [&] { OpenFile(1, in + std::string(1, '\0'), FileMode::Reading); },
+       kBadFileName},
       {"a name of 255 characters", [] { OpenFile(1, std::string(255, 'n'), FileMode::Reading); },
-       53},
+       kFileNotFound},
       {"a name of 256 characters is refused, not cut",
-       [] { OpenFile(1, std::string(256, 'n'), FileMode::Writing); }, 64},
+       [] { OpenFile(1, std::string(256, 'n'), FileMode::Writing); }, kBadFileName},
       {"a 256-character directory name",
-       [] { OpenFile(1, std::string(256, 'd') + "/x", FileMode::Reading); }, 64},
-      {"a path of 4095 characters", [] { OpenFile(1, LongPath(4095), FileMode::Reading); }, 76},
-      {"a path of 4096 characters", [] { OpenFile(1, LongPath(4096), FileMode::Writing); }, 64},
+       [] { OpenFile(1, std::string(256, 'd') + "/x", FileMode::Reading); }, kBadFileName},
+      {"a path of 4095 characters", [] { OpenFile(1, LongPath(4095), FileMode::Reading); },
+       kPathNotFound},
+      {"a path of 4096 characters", [] { OpenFile(1, LongPath(4096), FileMode::Writing); },
+       kBadFileName},
       {"a missing directory to read", [&] { OpenFile(1, Path("nodir/in.txt"), FileMode::Reading); },
-       76},
+       kPathNotFound},
       {"a missing directory to write", [&] { OpenFile(1, Path("nodir/o.txt"), FileMode::Writing); },
-       76},
-      {"a file used as a directory", [&] { OpenFile(1, Path("in.txt/x"), FileMode::Reading); }, 76},
+       kPathNotFound},
+      {"a file used as a directory", [&] { OpenFile(1, Path("in.txt/x"), FileMode::Reading); },
+       kPathNotFound},
       {"a file used as a directory to write",
-       [&] { OpenFile(1, Path("in.txt\\x"), FileMode::Writing); }, 76},
-      {"a directory opened to read", [&] { OpenFile(1, Path("folder"), FileMode::Reading); }, 75},
-      {"a directory opened to write", [&] { OpenFile(1, Path("FOLDER"), FileMode::Writing); }, 75},
-      {"the root directory opened to read", [] { OpenFile(1, "/", FileMode::Reading); }, 75},
+       [&] { OpenFile(1, Path("in.txt\\x"), FileMode::Writing); }, kPathNotFound},
+      {"a directory opened to read", [&] { OpenFile(1, Path("folder"), FileMode::Reading); },
+       kAccessDenied},
+      {"a directory opened to write", [&] { OpenFile(1, Path("FOLDER"), FileMode::Writing); },
+       kAccessDenied},
+      {"the root directory opened to read", [] { OpenFile(1, "/", FileMode::Reading); },
+       kAccessDenied},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -108,7 +117,7 @@ TEST_F(LineFilesTest, FileOperationErrors) {
 
 TEST_F(LineFilesTest, FailedOpenLeavesTheNumberFree) {
   WriteBytes("in.txt", "A\r\n");
-  EXPECT_EQ(ErrorOf([&] { OpenFile(1, Path("gone.txt"), FileMode::Reading); }), 53);
+  EXPECT_EQ(ErrorOf([&] { OpenFile(1, Path("gone.txt"), FileMode::Reading); }), kFileNotFound);
   OpenFile(1, Path("in.txt"), FileMode::Reading);
   EXPECT_EQ(ReadLine(1), "A");
   CloseFile(1);
@@ -120,9 +129,9 @@ TEST_F(LineFilesTest, NameWithoutWritePermissionIsError75) {
   if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
   WriteBytes("locked.txt", "old");
   chmod(Path("locked.txt").c_str(), 0444);
-  EXPECT_EQ(ErrorOf([&] { OpenFile(1, Path("locked.txt"), FileMode::Writing); }), 75);
+  EXPECT_EQ(ErrorOf([&] { OpenFile(1, Path("locked.txt"), FileMode::Writing); }), kAccessDenied);
   chmod(Path("locked.txt").c_str(), 0);
-  EXPECT_EQ(ErrorOf([&] { OpenFile(1, Path("locked.txt"), FileMode::Reading); }), 75);
+  EXPECT_EQ(ErrorOf([&] { OpenFile(1, Path("locked.txt"), FileMode::Reading); }), kAccessDenied);
   EXPECT_EQ(ReadBytes("locked.txt"), "");  // unreadable now, but kept
   chmod(Path("locked.txt").c_str(), 0644);
   EXPECT_EQ(ReadBytes("locked.txt"), "old");
@@ -159,7 +168,7 @@ TEST_F(LineFilesTest, PrintedItemsAndLineEnds) {
     EXPECT_EQ(ReadBytes("out.txt"), c.bytes);
   }
   OpenFile(1, Path("out.txt"), FileMode::Writing);
-  EXPECT_EQ(ErrorOf([] { PrintNumber(1, std::numeric_limits<double>::infinity()); }), 6);
+  EXPECT_EQ(ErrorOf([] { PrintNumber(1, std::numeric_limits<double>::infinity()); }), kOverflow);
 }
 
 TEST_F(LineFilesTest, LargeOutputIsWrittenWhole) {
@@ -191,7 +200,7 @@ TEST_F(LineFilesTest, CloseAllFilesAbandonsUnfinishedWrites) {
   EXPECT_EQ(ReadBytes("kept.cnt"), "old");
   EXPECT_EQ(Entries(), (std::vector<std::string>{"in.txt", "kept.cnt"}));
   // Every number is free again.
-  EXPECT_EQ(ErrorOf([] { ReadLine(3); }), 52);
+  EXPECT_EQ(ErrorOf([] { ReadLine(3); }), kBadFileNumber);
   OpenFile(1, Path("in.txt"), FileMode::Reading);
 }
 

@@ -41,15 +41,15 @@ TEST_F(NamesTest, NamesMatchWithoutRegardToLetterCase) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.content.empty()) {
-      EXPECT_EQ(ErrorOf([&] { OpenFile(1, Path(c.name), FileMode::Reading); }), 53);
+      EXPECT_EQ(ErrorOf([&] { OpenFile(1, Path(c.name), FileMode::Reading); }), kFileNotFound);
     } else {
       EXPECT_EQ(ReadLines(c.name), std::vector<std::string>{c.content});
     }
   }
   EXPECT_EQ(ResolveFileName(Path("sub\\INNER\\f.txt")), Path("Sub/Inner/F.Txt"));
   EXPECT_EQ(ResolveFileName(Path("SUB/New.Cnt")), Path("Sub/New.Cnt"));
-  EXPECT_EQ(ErrorOf([&] { ResolveFileName(Path("nosub/x")); }), 76);
-  EXPECT_EQ(ErrorOf([] { ResolveFileName("a?"); }), 64);
+  EXPECT_EQ(ErrorOf([&] { ResolveFileName(Path("nosub/x")); }), kPathNotFound);
+  EXPECT_EQ(ErrorOf([] { ResolveFileName("a?"); }), kBadFileName);
 }
 
 TEST_F(NamesTest, SameFile) {

@@ -112,7 +112,8 @@ TEST_F(ReplacingWriterTest, FailingCallsLeaveTheTargetAsItWas) {
   const struct {
     int error;
     int number;
-  } cases[] = {{ENOSPC, 61}, {EFBIG, 61}, {EIO, 57}, {EACCES, 75}, {EROFS, 70}, {EMFILE, 67}};
+  } cases[] = {{ENOSPC, kDiskFull},     {EFBIG, kDiskFull},       {EIO, kDeviceIOError},
+               {EACCES, kAccessDenied}, {EROFS, kWriteProtected}, {EMFILE, kTooManyFiles}};
   for (const auto& c : cases) {
     WriteBytes("out.cnt", "old");
     testing::FailFileSystemCall(0, 0);
@@ -159,7 +160,7 @@ TEST_F(ReplacingWriterTest, FullDiskLeavesNoPartialFile) {
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 61);
+  EXPECT_EQ(WEXITSTATUS(status), kDiskFull);
   EXPECT_EQ(ReadBytes("out.cnt"), "old");
   EXPECT_EQ(Entries(), std::vector<std::string>{"out.cnt"});
 }

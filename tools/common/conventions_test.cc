@@ -44,8 +44,9 @@ TEST_F(ConventionsTest, ToolErrorHandlerLines) {
     const char* line;
   };
   const Case cases[] = {
-      {53, "Input File Not Found\r\n"}, {64, "Error 64  Ocurred\r\n"}, {6, "Error 6  Ocurred\r\n"},
-      {9, "Error 9  Ocurred\r\n"},      {76, "Error 76  Ocurred\r\n"},
+      {kFileNotFound, "Input File Not Found\r\n"}, {kBadFileName, "Error 64  Ocurred\r\n"},
+      {kOverflow, "Error 6  Ocurred\r\n"},         {kSubscriptOutOfRange, "Error 9  Ocurred\r\n"},
+      {kPathNotFound, "Error 76  Ocurred\r\n"},
   };
   ToolErrorHandler handler;
   for (const Case& c : cases) {
@@ -74,18 +75,19 @@ TEST_F(ConventionsTest, RunToolEndsEveryPathTheSameWay) {
       {"error under the tools' handler",
        [](std::string_view) {
          InstallErrorHandler(&handler);
-         RaiseError(53);
+         RaiseError(kFileNotFound);
        },
        kStatusError, "Input File Not Found\r\n"},
       {"error 64 under the tools' handler",
        [](std::string_view) {
          InstallErrorHandler(&handler);
-         RaiseError(64);
+         RaiseError(kBadFileName);
        },
        kStatusError, "Error 64  Ocurred\r\n"},
-      {"error before any handler", [](std::string_view) { RaiseError(9); }, kStatusError, nullptr,
-       9},
-      {"out of memory", [](std::string_view) { throw std::bad_alloc(); }, kStatusError, nullptr, 7},
+      {"error before any handler", [](std::string_view) { RaiseError(kSubscriptOutOfRange); },
+       kStatusError, nullptr, kSubscriptOutOfRange},
+      {"out of memory", [](std::string_view) { throw std::bad_alloc(); }, kStatusError, nullptr,
+       kOutOfMemory},
       {"foreign failure", [](std::string_view) { throw std::runtime_error("boom"); }, kStatusError,
        "Error: boom\r\n"},
   };
@@ -138,7 +140,7 @@ TEST_F(ConventionsTest, RunToolClosesAllFiles) {
                       OpenFile(1, input, FileMode::Reading);
                       OpenFile(2, output, FileMode::Writing);
                       PrintText(2, "half");
-                      RaiseError(61);
+                      RaiseError(kDiskFull);
                     }),
             kStatusError);
   EXPECT_EQ(capture.Take(), "Error 61  Ocurred\r\n");
