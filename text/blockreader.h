@@ -6,12 +6,16 @@
 
 #include <sys/stat.h>
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "text/names.h"
+#include "text/strings.h"
 
 namespace qm {
 
@@ -32,7 +36,7 @@ class BlockReader {
   void ReadLine(std::string& line);
   // The same as a view, valid until the next read: a line that lies whole in
   // the block is given in place.
-  std::string_view ReadLineView();
+  inline std::string_view ReadLineView();
 
   // True when no byte is left or the next byte is Ctrl-Z.  Consumes nothing.
   bool AtEndOfData() { return !FillBlock() || block_[position_] == kCtrlZ; }
@@ -42,8 +46,15 @@ class BlockReader {
   bool TakeBlock(std::string_view& bytes);
 
  private:
+  static constexpr char kCR = 13;
+  static constexpr char kLF = 10;
+
+  // The first CR, LF or Ctrl-Z in [p, end), or end.
+  static inline const char* FindLineEnd(const char* p, const char* end);
+
   // True when an unread byte is in the block, refilling it when it is used up.
-  bool FillBlock();
+  bool FillBlock() { return position_ < count_ || Refill(); }
+  bool Refill();
 
   int fd_;
   std::unique_ptr<char[]> block_;
@@ -51,6 +62,54 @@ class BlockReader {
   size_t position_ = 0;
   std::string line_;  // a line that does not lie whole in the block
 };
+
+// Eight bytes are tested at a time: a byte of w equal to one of the three
+// leaves a zero byte after the exclusive or, whose high bit the subtraction
+// sets; bits can be set wrongly only above a true zero byte, so the lowest
+// bit set marks the first match.
+const char* BlockReader::FindLineEnd(const char* p, const char* end) {
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  constexpr uint64_t kHighs = 0x8080808080808080u;
+  auto zero_bytes = [](uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+  if constexpr (std::endian::native == std::endian::little) {
+    while (end - p >= 8) {
+      uint64_t w;
+      std::memcpy(&w, p, 8);
+      const uint64_t found = zero_bytes(w ^ (kOnes * kCR)) | zero_bytes(w ^ (kOnes * kLF)) |
+                             zero_bytes(w ^ (kOnes * kCtrlZ));
+      if (found != 0) return p + std::countr_zero(found) / 8;
+      p += 8;
+    }
+  }
+  while (p != end && *p != kCR && *p != kLF && *p != kCtrlZ) ++p;
+  return p;
+}
+
+// A line that lies whole in the block, with the byte after a CR in it too,
+// is given in place; every other line, and every error, is left to ReadLine,
+// which then starts from the same state.  Inline: it is the hot loop of
+// every reader of count files.
+std::string_view BlockReader::ReadLineView() {
+  if (position_ < count_) {
+    const char* const begin = block_.get() + position_;
+    const char* const end = block_.get() + count_;
+    const char* const p = FindLineEnd(begin, end);
+    const auto taken = static_cast<size_t>(p - begin);
+    if (p != end && taken <= static_cast<size_t>(TextLimit)) {
+      if (*p == kLF || (*p == kCR && p + 1 != end)) {
+        position_ += taken + 1;
+        if (*p == kCR && p[1] == kLF) ++position_;
+        return std::string_view(begin, taken);
+      }
+      if (*p == kCtrlZ && taken > 0) {
+        position_ += taken;  // the Ctrl-Z is not consumed
+        return std::string_view(begin, taken);
+      }
+    }
+  }
+  ReadLine(line_);
+  return line_;
+}
 
 // Opens `name` for reading, with its first block read; `status` receives the
 // opened file's.  Errors: the one that kept the name from being resolved,

@@ -14,7 +14,6 @@ namespace qm {
 
 namespace {
 
-constexpr size_t kWriteBufferSize = 64 * 1024;
 // Links followed in one name before it is taken for a loop.
 constexpr int kLinkLimit = 40;
 
@@ -142,16 +141,6 @@ std::unique_ptr<ReplacingWriter> ReplacingWriter::Create(const ResolvedName& nam
   writer->temporary_ = std::move(temporary.path);
   if (model != nullptr) TakeAccessRights(writer->fd_, *model);
   return writer;
-}
-
-void ReplacingWriter::Append(std::string_view bytes) {
-  if (failure_ != 0) RaiseError(failure_);
-  if (buffer_.size() + bytes.size() > kWriteBufferSize) Flush();
-  if (bytes.size() >= kWriteBufferSize) {
-    WriteOut(bytes);
-  } else {
-    buffer_.append(bytes);
-  }
 }
 
 void ReplacingWriter::Flush() {

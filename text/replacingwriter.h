@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "text/errors.h"
 #include "text/fileerrors.h"
 #include "text/filesystem.h"
 #include "text/names.h"
@@ -37,12 +38,22 @@ class ReplacingWriter {
 
   // Adds `bytes` to the new content.  After a failed write every call
   // raises that write's error again.
-  void Append(std::string_view bytes);
+  void Append(std::string_view bytes) {
+    if (failure_ != 0) RaiseError(failure_);
+    if (buffer_.size() + bytes.size() > kWriteBufferSize) Flush();
+    if (bytes.size() >= kWriteBufferSize) {
+      WriteOut(bytes);
+    } else {
+      buffer_.append(bytes);
+    }
+  }
 
   // Writes out what is held, then puts the new content in place.
   void Commit();
 
  private:
+  static constexpr size_t kWriteBufferSize = 64 * 1024;
+
   ReplacingWriter();
 
   void Flush();
