@@ -13,40 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(FileNamesTest, PatternsMatchWithoutRegardToCase) {
-  struct Case {
-    const char* name;
-    const char* pattern;
-    bool matches;
-  };
-  const Case cases[] = {
-      {"A.CNT", "*.CNT", true},
-      {"a.cnt", "*.CNT", true},
-      {"A.CNT", "*.cnt", true},
-      {"A.BNT", "*.CNT", false},
-      {"A.CNT.BAK", "*.CNT", false},
-      {"MY.DIR.CNT", "*.CNT", true},
-      {".CNT", "*.CNT", true},
-      {"CNT", "*.CNT", false},
-      {"AB.CNT", "?.CNT", false},
-      {"A.CNT", "?.CNT", true},
-      {"ABC", "A*C", true},
-      {"AXYZC", "A*C", true},
-      {"AXYZCD", "A*C", false},
-      {"ABAB", "*AB", true},
-      {"", "*", true},
-      {"", "?", false},
-      {"A.CNT", "A.CNT", true},
-      {"A.CNT", "", false},
-      {"A.CNT", "*.CNT ", false},
-      {"\xE9T\xC9.CNT", "\xE9t\xC9.CNT", true},
-      {"\xE9.CNT", "\xC9.CNT", false},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(MatchesPattern(c.name, c.pattern), c.matches) << c.name << " ~ " << c.pattern;
-  }
-}
-
 class FolderTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "bridge/stylenames.h"
+#include "text/ascii.h"
 
 namespace qm {
 
@@ -17,18 +18,6 @@ ResourceScriptError::ResourceScriptError(std::string file, int line, const std::
       line_(line) {}
 
 namespace {
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]);
-    unsigned char y = static_cast<unsigned char>(b[i]);
-    if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 'a' + 'A');
-    if (x != y) return false;
-  }
-  return true;
-}
 
 struct NamedValue {
   const char* name;
@@ -300,7 +289,7 @@ class Parser {
   }
 
   static bool IsKeyword(const Token& t, std::string_view word) {
-    return t.type == Token::Type::kName && EqualsNoCase(t.text, word);
+    return t.type == Token::Type::kName && EqualIgnoringCase(t.text, word);
   }
   static bool IsSymbol(const Token& t, char c) {
     return t.type == Token::Type::kSymbol && t.text.size() == 1 && t.text[0] == c;
@@ -652,7 +641,7 @@ class Parser {
       Fail(t, "the control's class");
     }
     for (const auto& k : kClasses) {
-      if (EqualsNoCase(t.text, k.name)) {
+      if (EqualIgnoringCase(t.text, k.name)) {
         c.class_name = k.name;
         c.kind = k.kind;
         return;
@@ -735,14 +724,14 @@ std::vector<Token> Preprocess(std::string_view text, const std::string& file) {
 
 const MenuTemplate* ResourceScript::FindMenu(std::string_view name) const {
   for (const MenuTemplate& m : menus) {
-    if (EqualsNoCase(m.name, name)) return &m;
+    if (EqualIgnoringCase(m.name, name)) return &m;
   }
   return nullptr;
 }
 
 const DialogTemplate* ResourceScript::FindDialog(std::string_view name) const {
   for (const DialogTemplate& d : dialogs) {
-    if (EqualsNoCase(d.name, name)) return &d;
+    if (EqualIgnoringCase(d.name, name)) return &d;
   }
   return nullptr;
 }

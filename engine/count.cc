@@ -53,7 +53,7 @@ WordTable ReadWords(FileNumber number) {
     if (IsCommentLine(line)) continue;
     ExtractLineWords(line, line_words);
     for (std::string_view word : line_words) {
-      if (table.total > WordTableBound) RaiseError(9);
+      if (table.total > WordTableBound) RaiseError(kSubscriptOutOfRange);
       ++table.total;
       key.assign(word);
       UpperCaseInPlace(key);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/procedure_test_support.h"
+#include "text/errors.h"
 
 namespace qm::testing {
 namespace {
@@ -87,8 +88,8 @@ TEST_F(Count, FailuresWriteNoCountFile) {
   } cases[] = {
       {"no words", "1999, 2000.\r\n'words in a comment\r\n", EndedWith(1, "No Words Found\r\n")},
       {"an empty file", "", EndedWith(1, "No Words Found\r\n")},
-      {"20002 words", most + "w", FailedWith(9)},
-      {"502 words on a line", Repeated("w ", 502), FailedWith(9)},
+      {"20002 words", most + "w", FailedWith(kSubscriptOutOfRange)},
+      {"502 words on a line", Repeated("w ", 502), FailedWith(kSubscriptOutOfRange)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -99,7 +100,7 @@ TEST_F(Count, FailuresWriteNoCountFile) {
     EXPECT_EQ(Names(), std::vector<std::string>{"T.TXT"});
   }
   RecordingHost host(true);
-  EXPECT_EQ(Run([&] { CountWords("MISSING.TXT", host); }), FailedWith(53));
+  EXPECT_EQ(Run([&] { CountWords("MISSING.TXT", host); }), FailedWith(kFileNotFound));
   EXPECT_EQ(host.events, std::vector<std::string>{"handler"});
 }
 

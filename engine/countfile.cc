@@ -16,7 +16,7 @@ namespace {
 // comma it is one character too long (error 15).
 std::string_view StripWordAndComma(std::string_view line, std::string_view word) {
   const size_t step = word.size() + 1;
-  if (step > static_cast<size_t>(TextLimit)) RaiseError(15);
+  if (step > static_cast<size_t>(TextLimit)) RaiseError(kTextTooLong);
   while (line.size() >= step && line.compare(0, word.size(), word) == 0 &&
          line[word.size()] == ',') {
     line.remove_prefix(step);
@@ -54,7 +54,7 @@ CountTable::CountTable(int bound) : bound_(bound) {
 }
 
 void CountTable::Add(std::string_view word, int16_t count) {
-  if (size() > bound_) RaiseError(9);
+  if (size() > bound_) RaiseError(kSubscriptOutOfRange);
   words.emplace_back(word);
   counts.push_back(count);
 }

@@ -118,11 +118,11 @@ TEST_F(CountFileTest, LinesThatCannotBeEntriesFail) {
     int error;
   };
   const Case cases[] = {
-      {"X, 40000", 6},
-      {"X, -32769", 6},
-      {"X, 32767.5", 6},
+      {"X, 40000", kOverflow},
+      {"X, -32769", kOverflow},
+      {"X, 32767.5", kOverflow},
       // The word and its comma make a text one longer than the limit.
-      {std::string(TextLimit, 'X'), 15},
+      {std::string(TextLimit, 'X'), kTextTooLong},
   };
   for (const Case& c : cases) {
     const std::string shown = c.line.substr(0, 12);
@@ -185,7 +185,7 @@ TEST_F(CountFileTest, TableHoldsBoundPlusOneEntries) {
     ReadAll(bytes);
     ADD_FAILURE() << "the 20002nd entry fitted";
   } catch (const NumberedError& e) {
-    EXPECT_EQ(e.number(), 9);
+    EXPECT_EQ(e.number(), kSubscriptOutOfRange);
   }
 
   // A comment line after the 20001st entry takes no place.

@@ -77,7 +77,7 @@ int Collapse(CountTable& table) {
     const auto at_k = static_cast<size_t>(k);
     if (CompareText(words[at_k], words[at_j]) == 0) {
       const int sum = counts[at_j] + counts[at_k];
-      if (sum < INT16_MIN || sum > INT16_MAX) RaiseError(6);
+      if (sum < INT16_MIN || sum > INT16_MAX) RaiseError(kOverflow);
       counts[at_j] = static_cast<int16_t>(sum);
     } else {
       ++j;

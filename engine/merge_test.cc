@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/procedure_test_support.h"
+#include "text/errors.h"
 
 namespace qm::testing {
 namespace {
@@ -109,7 +110,8 @@ TEST_F(Merge, VariantsAskTheirHostForDifferentThings) {
 TEST_F(Merge, InteractiveMarksTellWhereAnErrorCame) {
   Put("A.CNT", Lines({"X, 1"}));
   RecordingHost shell(true);
-  EXPECT_EQ(Run([&] { MergeCountFiles(" A.CNT MISSING.CNT /C.CNT", shell); }), FailedWith(53));
+  EXPECT_EQ(Run([&] { MergeCountFiles(" A.CNT MISSING.CNT /C.CNT", shell); }),
+            FailedWith(kFileNotFound));
   EXPECT_EQ(shell.events.back(), "box Find the Problem 2004: Interesting FileName=MISSING.CNT");
   EXPECT_EQ(shell.events[shell.events.size() - 2], "mark 101");
 }
@@ -124,9 +126,11 @@ struct BoundCase {
 // 10001 in the interactive program.
 TEST_F(Merge, TableBound) {
   const BoundCase cases[] = {
-      {false, {20001}, ReturnedWith()},       {false, {20002}, FailedWith(9)},
-      {false, {10000, 10002}, FailedWith(9)}, {true, {10001}, ReturnedWith()},
-      {true, {5001, 5001}, FailedWith(9)},
+      {false, {20001}, ReturnedWith()},
+      {false, {20002}, FailedWith(kSubscriptOutOfRange)},
+      {false, {10000, 10002}, FailedWith(kSubscriptOutOfRange)},
+      {true, {10001}, ReturnedWith()},
+      {true, {5001, 5001}, FailedWith(kSubscriptOutOfRange)},
   };
   for (const BoundCase& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.files) + (c.interactive ? " interactive" : " tool"));
@@ -157,8 +161,8 @@ TEST_F(Merge, SumsBeyondSixteenBitsFail) {
     const char* entries;
     Outcome outcome;
   } cases[] = {
-      {"X, 20000\r\nX, 20000\r\n", FailedWith(6)},
-      {"X,-20000\r\nX,-12769\r\n", FailedWith(6)},
+      {"X, 20000\r\nX, 20000\r\n", FailedWith(kOverflow)},
+      {"X,-20000\r\nX,-12769\r\n", FailedWith(kOverflow)},
       {"X,-20000\r\nX,-12768\r\n", ReturnedWith()},
       {"X, 32767\r\nX, 0\r\nY, 1\r\n", ReturnedWith()},
   };

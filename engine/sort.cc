@@ -11,8 +11,10 @@
 #include "engine/countfile.h"
 #include "engine/requests.h"
 #include "text/errors.h"
+#include "text/filecopy.h"
 #include "text/keyedsort.h"
 #include "text/linefiles.h"
+#include "text/names.h"
 #include "text/strings.h"
 
 namespace qm {
@@ -32,20 +34,23 @@ struct Backup {
 // is no failure here: it is reported when it is opened.  A backup name that
 // reaches the input itself (WORDS.BNT, or words.bnt for the name WORDS.BNT)
 // leaves it alone.
-Backup MakeBackup(std::string_view file, std::string_view backup, std::string_view output) {
+Backup MakeBackup(const ResolvedName& file, const ResolvedName& backup, std::string_view output) {
   try {
     if (SameFile(file, backup)) return {};
-    if (SameFile(file, output) && LinkFile(file, backup)) return {.shared = true};
+    if (SameFile(file, ResolveName(output)) && LinkFile(file, backup)) return {.shared = true};
     CopyFile(file, backup);
   } catch (const NumberedError& error) {
-    if (error.number() != 53) return {.error = error.number()};
+    if (error.number() != kFileNotFound) return {.error = error.number()};
   }
   return {};
 }
 
-// Reads, sorts and writes; see SortCountFile.
-int16_t SortEntries(const FileAndOption& split, std::string_view output, CountTable& table) {
-  OpenFile(1, split.file, FileMode::Reading);
+// Reads `input`, sorts and writes; see SortCountFile.  The output's name is
+// looked up when it is opened: the backup may have been written through a
+// link that reaches it.
+int16_t SortEntries(const ResolvedName& input, const FileAndOption& split, std::string_view output,
+                    CountTable& table) {
+  OpenFile(1, input, FileMode::Reading);
   ReadCountEntries(1, table);
   CloseFile(1);
   const int n = table.size();
@@ -79,16 +84,20 @@ int16_t SortCountFile(std::string_view request, EngineHost& host) {
   const std::string_view base = BaseName(split.file);
   const std::string backup = Concat(base, ".BNT");
   const std::string output = Concat(base, ".CNT");
-  const Backup kept = MakeBackup(split.file, backup, output);
+  // The input and its backup are looked up once, for every step that uses
+  // them; a name that cannot be looked up fails the first step that needs it.
+  const ResolvedName input = ResolveName(split.file);
+  const Backup kept = MakeBackup(input, ResolveName(backup), output);
   host.InstallErrorHandler();
   // The input is never replaced without its backup.
   if (kept.error != 0) RaiseError(kept.error);
-  if (!kept.shared) return SortEntries(split, output, table);
+  if (!kept.shared) return SortEntries(input, split, output, table);
   try {
-    return SortEntries(split, output, table);
+    return SortEntries(input, split, output, table);
   } catch (...) {
     // The input was left as it was: the backup gets data of its own, so
-    // that a later change of the input in place cannot reach it.
+    // that a later change of the input in place cannot reach it.  Both names
+    // are looked up again, since the backup's now exists.
     try {
       if (SameFile(split.file, backup)) UnshareFile(backup);
     } catch (const NumberedError&) {

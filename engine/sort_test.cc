@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/procedure_test_support.h"
+#include "text/errors.h"
 
 namespace qm::testing {
 namespace {
@@ -42,7 +43,7 @@ TEST_F(Sort, EndsOrFailsWithTheHandlerInForceOnlyAfterTheNameCheck) {
     std::vector<std::string> events;
   } cases[] = {
       {"", EndedWith(1, "No FileName Present on Command Line.\r\n"), {}},
-      {"MISSING.CNT /A", FailedWith(53), {"handler"}},
+      {"MISSING.CNT /A", FailedWith(kFileNotFound), {"handler"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.request);
@@ -68,9 +69,10 @@ TEST_F(Sort, AFailedBackupStopsTheSortOnceTheHandlerIsInForce) {
          Put("W.CNT", words);
          std::filesystem::create_directory("W.BNT");
        },
-       FailedWith(75)},
-      {"a pipe as the input", [] { ASSERT_EQ(mkfifo("W.CNT", 0644), 0); }, FailedWith(75)},
-      {"a missing input", [] {}, FailedWith(53)},
+       FailedWith(kAccessDenied)},
+      {"a pipe as the input", [] { ASSERT_EQ(mkfifo("W.CNT", 0644), 0); },
+       FailedWith(kAccessDenied)},
+      {"a missing input", [] {}, FailedWith(kFileNotFound)},
   };
   for (bool interactive : {false, true}) {
     for (const auto& c : cases) {
@@ -95,7 +97,7 @@ TEST_F(Sort, TableBound) {
     Outcome outcome;
   } cases[] = {
       {20001, ReturnedWith()},
-      {20002, FailedWith(9)},
+      {20002, FailedWith(kSubscriptOutOfRange)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.entries);

@@ -28,9 +28,9 @@ void CountFileTotals(std::string_view command_text, EngineHost& host) {
   int16_t count = 0;
   while (!AtEndOfData(1)) {
     if (!ReadCountEntry(1, word, count)) continue;
-    if (entries > WordTableBound) RaiseError(9);
+    if (entries > WordTableBound) RaiseError(kSubscriptOutOfRange);
     const int sum = total + count;
-    if (sum < INT16_MIN || sum > INT16_MAX) RaiseError(6);
+    if (sum < INT16_MIN || sum > INT16_MAX) RaiseError(kOverflow);
     total = static_cast<int16_t>(sum);
     ++entries;
   }

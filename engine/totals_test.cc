@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/procedure_test_support.h"
+#include "text/errors.h"
 
 namespace qm::testing {
 namespace {
@@ -39,10 +40,10 @@ TEST_F(Totals, FailuresAndTheirHandler) {
     std::vector<std::string> events;
   } cases[] = {
       {"", "", EndedWith(1, "No FileName Present on Command Line.\r\n"), {}},
-      {"MISSING.CNT", "", FailedWith(53), {"handler"}},
-      {"W.CNT", Lines({"X, 20000", "Y, 20000"}), FailedWith(6), {"handler"}},
-      {"W.CNT", Lines({"X,-20000", "Y,-12769"}), FailedWith(6), {"handler"}},
-      {"W.CNT", NumberedEntries(20002), FailedWith(9), {"handler"}},
+      {"MISSING.CNT", "", FailedWith(kFileNotFound), {"handler"}},
+      {"W.CNT", Lines({"X, 20000", "Y, 20000"}), FailedWith(kOverflow), {"handler"}},
+      {"W.CNT", Lines({"X,-20000", "Y,-12769"}), FailedWith(kOverflow), {"handler"}},
+      {"W.CNT", NumberedEntries(20002), FailedWith(kSubscriptOutOfRange), {"handler"}},
       {"W.CNT",
        NumberedEntries(20001, 12767),
        ReturnedWith("Total number of words=  20001 \r\nNumber of different words=  20001 \r\n"),

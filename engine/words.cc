@@ -47,7 +47,7 @@ void ExtractLineWords(std::string_view line, std::vector<std::string_view>& word
     while (i < n && ClassOf(line[i]) != kSeparator) ++i;
     // The token takes the next place of the table before it is trimmed, so
     // once the table is full even a token that would be dropped overflows it.
-    if (words.size() > static_cast<size_t>(LineWordBound)) RaiseError(9);
+    if (words.size() > static_cast<size_t>(LineWordBound)) RaiseError(kSubscriptOutOfRange);
     size_t first = start;
     size_t end = i;
     while (first < end && ClassOf(line[first]) == kEdge) ++first;

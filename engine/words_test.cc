@@ -77,9 +77,9 @@ TEST(ExtractLineWordsTest, LineWordTableHolds501Words) {
   const std::string full = LetterLine(501);
   EXPECT_EQ(Extract(full).size(), 501u);
   EXPECT_EQ(ErrorOf(full + " ,;. 99 \t"), 0);  // only separators after the 501st
-  EXPECT_EQ(ErrorOf(full + " z"), 9);
-  EXPECT_EQ(ErrorOf(full + " --"), 9);  // a token that would be dropped
-  EXPECT_EQ(ErrorOf(full + "'"), 0);    // part of the 501st word's token
+  EXPECT_EQ(ErrorOf(full + " z"), kSubscriptOutOfRange);
+  EXPECT_EQ(ErrorOf(full + " --"), kSubscriptOutOfRange);  // a token that would be dropped
+  EXPECT_EQ(ErrorOf(full + "'"), 0);                       // part of the 501st word's token
   // Dropped tokens before the table fills take no place.
   EXPECT_EQ(Extract("- ' -- " + full).size(), 501u);
 

@@ -71,15 +71,16 @@ long TagPosition(const std::string& tag) {
   return std::stol(tag);
 }
 
-// Which errors the arguments must give: 9 for first outside the keys, 5 for
-// a bad count or range or too few tags; 0 for none.
+// Which errors the arguments must give: kSubscriptOutOfRange for first
+// outside the keys, kBadArgument for a bad count or range or too few tags;
+// 0 for none.
 int ExpectedError(int size, Range r, size_t tag_count, bool has_tags, size_t& n) {
-  if (size == 0) return 5;
-  if (r.first < 0 || r.first >= size) return 9;
-  if (r.count < 0) return 5;
-  if (r.first + r.count > size) return 5;
+  if (size == 0) return qm::kBadArgument;
+  if (r.first < 0 || r.first >= size) return qm::kSubscriptOutOfRange;
+  if (r.count < 0) return qm::kBadArgument;
+  if (r.first + r.count > size) return qm::kBadArgument;
   n = r.count == 0 ? static_cast<size_t>(size - r.first) : static_cast<size_t>(r.count);
-  if (has_tags && tag_count < static_cast<size_t>(r.first) + n) return 5;
+  if (has_tags && tag_count < static_cast<size_t>(r.first) + n) return qm::kBadArgument;
   return 0;
 }
 

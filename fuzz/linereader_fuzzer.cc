@@ -85,7 +85,8 @@ void CheckLines(const ReferenceLines& expected) {
     try {
       qm::ReadLine(1, line);
     } catch (const qm::NumberedError& error) {
-      FUZZ_CHECK(error.number() == 15 && expected.too_long && k == expected.lines.size());
+      FUZZ_CHECK(error.number() == qm::kTextTooLong && expected.too_long &&
+                 k == expected.lines.size());
       failed = true;
       break;
     }
@@ -101,7 +102,7 @@ void CheckLines(const ReferenceLines& expected) {
     } catch (const qm::NumberedError& e) {
       error = e.number();
     }
-    FUZZ_CHECK(error == 62);
+    FUZZ_CHECK(error == qm::kInputPastEnd);
   }
   qm::CloseFile(1);
 }
@@ -122,7 +123,7 @@ void CheckEntries(const ReferenceLines& expected) {
       error = e.number();
     }
     if (k == expected.lines.size()) {
-      FUZZ_CHECK(error == 15 && expected.too_long);
+      FUZZ_CHECK(error == qm::kTextTooLong && expected.too_long);
       break;
     }
     const std::string& line = expected.lines[k++];
@@ -135,7 +136,7 @@ void CheckEntries(const ReferenceLines& expected) {
     // The word and its comma are a text too: one too long for a line of the
     // text limit without a comma.
     if (expected_word.size() + 1 > static_cast<size_t>(qm::TextLimit)) {
-      FUZZ_CHECK(error == 15);
+      FUZZ_CHECK(error == qm::kTextTooLong);
       break;
     }
     std::string_view count_text = line;
@@ -146,7 +147,7 @@ void CheckEntries(const ReferenceLines& expected) {
     const double value = qm::TextToNumber(count_text);
     const double rounded = std::nearbyint(value);
     if (!(rounded >= -32768 && rounded <= 32767)) {
-      FUZZ_CHECK(error == 6);
+      FUZZ_CHECK(error == qm::kOverflow);
       break;
     }
     FUZZ_CHECK(error == 0 && entry);

@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int16_t rounded = qm::RoundToInt16(value);
     FUZZ_CHECK(std::fabs(static_cast<double>(rounded) - value) <= 0.5);
   } catch (const qm::NumberedError& error) {
-    FUZZ_CHECK(error.number() == 6);
+    FUZZ_CHECK(error.number() == qm::kOverflow);
     FUZZ_CHECK(!(value >= -32768.5 && value < 32767.5));
   }
 
@@ -119,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       try {
         qm::NumberToText(f);
       } catch (const qm::NumberedError& error) {
-        failed = error.number() == 6;
+        failed = error.number() == qm::kOverflow;
       }
       FUZZ_CHECK(failed);
     }

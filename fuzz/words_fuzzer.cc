@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     qm::ExtractLineWords(line, words);
   } catch (const qm::NumberedError& error) {
-    FUZZ_CHECK(error.number() == 9);
+    FUZZ_CHECK(error.number() == qm::kSubscriptOutOfRange);
     FUZZ_CHECK(!fits);
     return 0;
   }

@@ -16,7 +16,6 @@ namespace qm {
 
 namespace {
 
-constexpr int kOutOfMemory = 7;
 
 }  // namespace
 

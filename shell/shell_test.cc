@@ -547,7 +547,7 @@ INSTANTIATE_TEST_SUITE_P(Shell, EndingTest, ::testing::ValuesIn(kEndingCases),
 
 TEST_F(ShellTest, ErrorBeforeAnyHandlerIsReportedWithoutABox) {
   ::testing::internal::CaptureStdout();
-  ReportWithoutHandler(NumberedError(53));
+  ReportWithoutHandler(NumberedError(kFileNotFound));
   const std::string report = ::testing::internal::GetCapturedStdout();
 
   const ShellRun run = Run({Menu(IDM_VIEW), ChooseFile("GONE.CNT")});

@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "text/errors.h"
 #include "text/filesystem.h"
 
 namespace qm {

@@ -8,7 +8,26 @@
 // output raises ConsoleWriteError; from then on the console drops its output.
 #pragma once
 
+#include <exception>
 #include <string_view>
+
+namespace qm {
+
+// Standard output could not be written (a full disk, a failing device): the
+// program ends with one line on standard error, "PROGRAM: write error: " and
+// the reason, and status kStatusError.  A closed pipe is not one of these: it
+// ends the program by SIGPIPE.
+class ConsoleWriteError : public std::exception {
+ public:
+  explicit ConsoleWriteError(int system_error) : system_error_(system_error) {}
+  int system_error() const { return system_error_; }
+  const char* what() const noexcept override { return "write error"; }
+
+ private:
+  int system_error_;
+};
+
+}  // namespace qm
 
 namespace qm::console {
 

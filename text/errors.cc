@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "text/console.h"
 #include "text/filesystem.h"
-#include "text/linefiles.h"
 
 namespace qm {
 
@@ -45,12 +45,12 @@ ErrorHandlerScope::~ErrorHandlerScope() {
 }
 
 int ReportWithoutHandler(const NumberedError& error) {
-  PrintText(Console,
-            "Error " + std::to_string(error.number()) + " with no error handler installed");
-  EndPrintLine(Console);
+  console::WriteItem("Error " + std::to_string(error.number()) +
+                     " with no error handler installed");
+  console::EndLine();
   // The program ends right after this line: let it out now, in its place
   // after whatever the console already holds.
-  FlushConsole();
+  console::Flush();
   return kStatusError;
 }
 

@@ -13,7 +13,32 @@
 #include <string>
 #include <string_view>
 
+#include "text/console.h"
+
 namespace qm {
+
+// The error numbers, as the users know them from the messages that carry
+// them.  Every place that raises, reports or tests one names it here.
+inline constexpr int kBadArgument = 5;          // an argument outside what the operation takes
+inline constexpr int kOverflow = 6;             // a number outside the range of its type
+inline constexpr int kOutOfMemory = 7;          // the program ran out of memory
+inline constexpr int kSubscriptOutOfRange = 9;  // a table entry beyond the table's bound
+inline constexpr int kTextTooLong = 15;         // a text or line longer than TextLimit
+inline constexpr int kBadFileNumber = 52;       // a file number that is not open, or out of range
+inline constexpr int kFileNotFound = 53;        // the file to read does not exist
+inline constexpr int kBadFileMode = 54;         // an operation that does not fit the file's mode
+inline constexpr int kFileAlreadyOpen = 55;     // the file number is open already
+inline constexpr int kDeviceIOError = 57;       // the device reported an input/output failure
+inline constexpr int kDiskFull = 61;            // fewer bytes were written than asked
+inline constexpr int kInputPastEnd = 62;        // a line read with no data left
+inline constexpr int kBadFileName = 64;         // an empty name, a wildcard in it, or too long
+inline constexpr int kTooManyFiles = 67;        // too many files are open
+inline constexpr int kDeviceUnavailable = 68;   // the drive or device does not exist
+inline constexpr int kWriteProtected = 70;      // a write-protected medium, or a locked file
+inline constexpr int kDriveNotReady = 71;       // the drive is not ready
+inline constexpr int kMediumUnreadable = 72;    // the medium cannot be read
+inline constexpr int kAccessDenied = 75;        // access denied, and every failure without a number
+inline constexpr int kPathNotFound = 76;        // a directory of the name does not exist
 
 class NumberedError : public std::exception {
  public:
@@ -38,20 +63,6 @@ class ProgramEnd {
 
  private:
   int status_;
-};
-
-// Standard output could not be written (a full disk, a failing device): the
-// program ends with one line on standard error, "PROGRAM: write error: " and
-// the reason, and status kStatusError.  A closed pipe is not one of these: it
-// ends the program by SIGPIPE.
-class ConsoleWriteError : public std::exception {
- public:
-  explicit ConsoleWriteError(int system_error) : system_error_(system_error) {}
-  int system_error() const { return system_error_; }
-  const char* what() const noexcept override { return "write error"; }
-
- private:
-  int system_error_;
 };
 
 // Exit statuses of every program of the suite.

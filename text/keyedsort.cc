@@ -15,6 +15,7 @@
 #include <cstring>
 #include <utility>
 
+#include "text/ascii.h"
 #include "text/chainsort.h"
 #include "text/errors.h"
 
@@ -25,8 +26,7 @@ namespace {
 constexpr std::array<char, 256> MakeUpperCaseCollation() {
   std::array<char, 256> table{};
   for (int c = 0; c < 256; ++c) {
-    const int folded = (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c;
-    table[static_cast<size_t>(c)] = static_cast<char>(static_cast<unsigned char>(folded));
+    table[static_cast<size_t>(c)] = AsciiUpper(static_cast<char>(static_cast<unsigned char>(c)));
   }
   return table;
 }
@@ -70,13 +70,13 @@ void ApplyPermutation(std::vector<uint32_t>& from, Key* keys, Tag* tags) {
 // Checks the arguments before anything changes and gives n.
 template <typename Key, typename Tags>
 size_t RangeLength(const std::vector<Key>& keys, int first, int count, const Tags* tags) {
-  if (keys.empty()) RaiseError(5);
-  if (first < 0 || static_cast<size_t>(first) >= keys.size()) RaiseError(9);
-  if (count < 0) RaiseError(5);
+  if (keys.empty()) RaiseError(kBadArgument);
+  if (first < 0 || static_cast<size_t>(first) >= keys.size()) RaiseError(kSubscriptOutOfRange);
+  if (count < 0) RaiseError(kBadArgument);
   const size_t start = static_cast<size_t>(first);
-  if (start + static_cast<size_t>(count) > keys.size()) RaiseError(5);
+  if (start + static_cast<size_t>(count) > keys.size()) RaiseError(kBadArgument);
   const size_t n = count == 0 ? keys.size() - start : static_cast<size_t>(count);
-  if (tags != nullptr && tags->size() < start + n) RaiseError(5);
+  if (tags != nullptr && tags->size() < start + n) RaiseError(kBadArgument);
   return n;
 }
 
@@ -263,7 +263,7 @@ std::string_view UpperCaseCollation() {
 void SortWithTags(std::vector<std::string>& keys, int first, int count, std::vector<int16_t>* tags,
                   SortOrder order, std::string_view collation) {
   const size_t n = RangeLength(keys, first, count, tags);
-  if (!collation.empty() && collation.size() != 256) RaiseError(5);
+  if (!collation.empty() && collation.size() != 256) RaiseError(kBadArgument);
   if (n < 2) return;
 
   std::string* range = keys.data() + first;

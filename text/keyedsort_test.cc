@@ -131,9 +131,11 @@ TEST(SortWithTagsTest, ErrorsLeaveBothArraysUnchanged) {
   };
   const std::string short_table(255, 'A');
   const Case cases[] = {
-      {-1, 0, 4, "", 9},         {4, 0, 4, "", 9},  {0, -1, 4, "", 5}, {1, 4, 5, "", 5},
-      {0, 5, 5, "", 5},          {0, 0, 3, "", 5},  {1, 2, 2, "", 5},  {0, 0, 0, "", 5},
-      {0, 0, 4, short_table, 5}, {0, 0, 4, "x", 5},
+      {-1, 0, 4, "", kSubscriptOutOfRange}, {4, 0, 4, "", kSubscriptOutOfRange},
+      {0, -1, 4, "", kBadArgument},         {1, 4, 5, "", kBadArgument},
+      {0, 5, 5, "", kBadArgument},          {0, 0, 3, "", kBadArgument},
+      {1, 2, 2, "", kBadArgument},          {0, 0, 0, "", kBadArgument},
+      {0, 0, 4, short_table, kBadArgument}, {0, 0, 4, "x", kBadArgument},
   };
   for (const Case& c : cases) {
     const Texts original = {"d", "c", "b", "a"};
@@ -157,13 +159,13 @@ TEST(SortWithTagsTest, ErrorsLeaveBothArraysUnchanged) {
       SortWithTags(no_texts, first, 0, nullptr, SortOrder::Ascending, "");
       ADD_FAILURE();
     } catch (const NumberedError& e) {
-      EXPECT_EQ(e.number(), 5);
+      EXPECT_EQ(e.number(), kBadArgument);
     }
     try {
       SortWithTags(no_counts, first, 0, nullptr, SortOrder::Descending);
       ADD_FAILURE();
     } catch (const NumberedError& e) {
-      EXPECT_EQ(e.number(), 5);
+      EXPECT_EQ(e.number(), kBadArgument);
     }
   }
 
@@ -173,7 +175,7 @@ TEST(SortWithTagsTest, ErrorsLeaveBothArraysUnchanged) {
     SortWithTags(counts, 0, 0, &words, SortOrder::Descending);
     ADD_FAILURE();
   } catch (const NumberedError& e) {
-    EXPECT_EQ(e.number(), 5);
+    EXPECT_EQ(e.number(), kBadArgument);
   }
   EXPECT_EQ(counts, (Counts{3, 1, 2}));
   EXPECT_EQ(words, (Texts{"x", "y"}));

@@ -1,16 +1,17 @@
-// Numbered line files, printed output and the command tail.
+// Numbered line files and printed output: the file table.
 //
 // Files are named by small integers (the programs use 1).  A file opened for
-// reading is read through a 128-byte read-ahead block and taken line by line:
-// CR LF, CR alone and LF alone each end a line (a CR followed by LF is one
-// line end, also across a block boundary), and Ctrl-Z ends the data.  A file
-// opened for writing is written to a temporary file beside its target and
-// renamed over the target when it is closed, so a run that fails leaves every
-// existing file as it was and no partly written one; the new file keeps the
-// permission bits, and where the caller may set them the owner and group, of
-// the file it replaces.  A symbolic link is written through, except one the
-// kernel's rule for protected links would not follow.  Names are resolved
-// against the directories without regard to letter case; "\" separates
+// reading is read through a 128-byte read-ahead block and taken line by line
+// (blockreader.h): CR LF, CR alone and LF alone each end a line (a CR
+// followed by LF is one line end, also across a block boundary), and Ctrl-Z
+// ends the data.  A file opened for writing is written to a temporary file
+// beside its target and renamed over the target when it is closed
+// (replacingwriter.h), so a run that fails leaves every existing file as it
+// was and no partly written one; the new file keeps the permission bits, and
+// where the caller may set them the owner and group, of the file it
+// replaces.  A symbolic link is written through, except one the kernel's
+// rule for protected links would not follow.  Names are resolved against the
+// directories without regard to letter case (names.h); "\" separates
 // directories as well as "/".
 //
 // Printing goes to a destination: the console (standard output) or the number
@@ -21,6 +22,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/names.h"
+
 namespace qm {
 
 using FileNumber = int16_t;
@@ -30,14 +33,20 @@ inline constexpr FileNumber Console = 0;
 
 enum class FileMode { Reading, Writing };
 
-// Opens `name` under `number` (1 to 255).  Errors: 52 a number outside that
-// range, 55 number already open, 64 bad name (also one with an entry longer
-// than 255 bytes or a whole longer than 4095), 53 missing file to read, and
-// the file-system errors (57, 61, 67, 68, 70, 75, 76).
+// Opens `name` under `number` (1 to 255).  Errors: kBadFileNumber a number
+// outside that range, kFileAlreadyOpen number already open, kBadFileName bad
+// name (also one with an entry longer than 255 bytes or a whole longer than
+// 4095), kFileNotFound missing file to read, and the file-system errors
+// (kDeviceIOError, kDiskFull, kTooManyFiles, kDeviceUnavailable,
+// kWriteProtected, kAccessDenied, kPathNotFound).
 void OpenFile(FileNumber number, std::string_view name, FileMode mode);
+// The same for a name resolved before; its error, if it has one, is raised
+// after the number's.
+void OpenFile(FileNumber number, const ResolvedName& name, FileMode mode);
 
 // The next line of a file opened for reading, without its line end.
-// Errors: 52 not open, 54 opened for writing, 62 no data left, 15 too long.
+// Errors: kBadFileNumber not open, kBadFileMode opened for writing,
+// kInputPastEnd no data left, kTextTooLong too long.
 std::string ReadLine(FileNumber number);
 // The same into `line`, reusing its storage.
 void ReadLine(FileNumber number, std::string& line);
@@ -72,36 +81,5 @@ void FlushConsole();
 // Prints a check line on the console (the message and the line end) and
 // ends the program with status 1.
 [[noreturn]] void EndWithCheckLine(std::string_view message);
-
-// The program's arguments joined with single blanks, leading blanks removed.
-std::string CommandTail(int argc, const char* const* argv);
-
-// Copies `from` to `to` byte for byte, replacing `to` whole; does nothing when
-// both names reach the same file.  The copy takes the permission bits of
-// `from` and, where the caller may set them, its owner and group.  Only a
-// regular file is copied: anything else is error 75, before a byte is
-// written.  Raises the errors of OpenFile.
-void CopyFile(std::string_view from, std::string_view to);
-
-// Makes `to` a further name of the data of `from`, replacing `to` whole,
-// where that can stand for a copy once `from` is replaced by a new file:
-// `from` is a regular file with no other name, not reached through a link,
-// and on the file system of `to`.  False, with nothing changed, where it
-// cannot (the caller copies instead).  Raises the errors of OpenFile.
-bool LinkFile(std::string_view from, std::string_view to);
-
-// Replaces `name` by a copy of its own bytes, with its rights, so that it no
-// longer shares its data with another name.
-void UnshareFile(std::string_view name);
-
-// True when both names reach one existing file (after the case-insensitive
-// resolution of names).  A bad name reaches no file; other failures of the
-// file system are raised.
-bool SameFile(std::string_view a, std::string_view b);
-
-// Resolves `name` as OpenFile does, without opening it: the path of the
-// existing file it reaches, or the path a new file would get.  Raises 64 for
-// a bad name and 76 for a missing directory.
-std::string ResolveFileName(std::string_view name);
 
 }  // namespace qm

@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 
+#include "text/commandtail.h"
 #include "text/errors.h"
 #include "text/linefiles.h"
 #include "text/process.h"
@@ -14,8 +15,6 @@
 namespace qm {
 
 namespace {
-
-constexpr int kOutOfMemory = 7;
 
 // The work and the report of how it failed; the status.  The scope spans
 // both: a handler a procedure put in force must still be there to report.

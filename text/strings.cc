@@ -10,15 +10,12 @@
 #include <limits>
 #include <system_error>
 
+#include "text/ascii.h"
 #include "text/errors.h"
 
 namespace qm {
 
 namespace {
-
-constexpr int kBadArgument = 5;
-constexpr int kOverflow = 6;
-constexpr int kTextTooLong = 15;
 
 // Membership table of a character set, for the scans that test every
 // character of a text against a set.
@@ -35,9 +32,10 @@ class CharSet {
 
 constexpr std::array<unsigned char, 256> MakeUpperCaseTable() {
   std::array<unsigned char, 256> table{};
-  for (int i = 0; i < 256; ++i) table[static_cast<size_t>(i)] = static_cast<unsigned char>(i);
-  for (int c = 'a'; c <= 'z'; ++c)
-    table[static_cast<size_t>(c)] = static_cast<unsigned char>(c - 32);
+  for (int i = 0; i < 256; ++i) {
+    table[static_cast<size_t>(i)] =
+        static_cast<unsigned char>(AsciiUpper(static_cast<char>(static_cast<unsigned char>(i))));
+  }
   // The seven code-page-437 small letters that have a capital of their own.
   table[0x84] = 0x8E;  // a umlaut
   table[0x94] = 0x99;  // o umlaut

@@ -92,8 +92,8 @@ TEST(FirstNotInSet, FindsThePositionFromStart) {
     EXPECT_EQ(FirstNotInSet(c.start, c.text, c.set), c.expected)
         << c.start << " " << c.text << " / " << c.set;
   }
-  EXPECT_EQ(ErrorOf([] { FirstNotInSet(0, "", ""); }), 5);
-  EXPECT_EQ(ErrorOf([] { FirstNotInSet(-1, "abc", "x"); }), 5);
+  EXPECT_EQ(ErrorOf([] { FirstNotInSet(0, "", ""); }), kBadArgument);
+  EXPECT_EQ(ErrorOf([] { FirstNotInSet(-1, "abc", "x"); }), kBadArgument);
 }
 
 TEST(BuildingTexts, KeepWithinTheTextLimit) {
@@ -101,14 +101,14 @@ TEST(BuildingTexts, KeepWithinTheTextLimit) {
   EXPECT_EQ(Concat("ab", "cd"), "abcd");
   EXPECT_EQ(Concat("", ""), "");
   EXPECT_EQ(Concat(most, "y").size(), static_cast<size_t>(TextLimit));
-  EXPECT_EQ(ErrorOf([&] { Concat(most, "yz"); }), 15);
+  EXPECT_EQ(ErrorOf([&] { Concat(most, "yz"); }), kTextTooLong);
 
   EXPECT_EQ(Blanks(0), "");
   EXPECT_EQ(Blanks(3), "   ");
   EXPECT_EQ(Blanks(TextLimit).size(), static_cast<size_t>(TextLimit));
-  EXPECT_EQ(ErrorOf([] { Blanks(TextLimit + 1); }), 15);
-  EXPECT_EQ(ErrorOf([] { Blanks(-1); }), 15);
-  EXPECT_EQ(ErrorOf([] { Blanks(-32768); }), 15);
+  EXPECT_EQ(ErrorOf([] { Blanks(TextLimit + 1); }), kTextTooLong);
+  EXPECT_EQ(ErrorOf([] { Blanks(-1); }), kTextTooLong);
+  EXPECT_EQ(ErrorOf([] { Blanks(-32768); }), kTextTooLong);
 
   EXPECT_EQ(TextLength(most), TextLimit - 1);
   EXPECT_EQ(TextLength(""), 0);
@@ -119,13 +119,13 @@ TEST(BuildingTexts, LeftPartAndCharFromCode) {
   EXPECT_EQ(LeftPart("hello", 5), "hello");
   EXPECT_EQ(LeftPart("hello", 99), "hello");
   EXPECT_EQ(LeftPart("hello", 0), "");
-  EXPECT_EQ(ErrorOf([] { LeftPart("hello", -1); }), 5);
+  EXPECT_EQ(ErrorOf([] { LeftPart("hello", -1); }), kBadArgument);
 
   EXPECT_EQ(CharFromCode(0), std::string(1, '\0'));
   EXPECT_EQ(CharFromCode(65), "A");
   EXPECT_EQ(CharFromCode(255), "\xFF");
-  EXPECT_EQ(ErrorOf([] { CharFromCode(256); }), 5);
-  EXPECT_EQ(ErrorOf([] { CharFromCode(-1); }), 5);
+  EXPECT_EQ(ErrorOf([] { CharFromCode(256); }), kBadArgument);
+  EXPECT_EQ(ErrorOf([] { CharFromCode(-1); }), kBadArgument);
 }
 
 TEST(UpperCase, FoldsOnlyTheListedLetters) {
@@ -161,10 +161,10 @@ TEST(ReplaceAnyInPlace, ReplacesByTheFirstOccurrenceInTheSet) {
   }
 
   std::string target = "a.b,c";
-  EXPECT_EQ(ErrorOf([&] { ReplaceAnyInPlace(target, ".,", " "); }), 5);
+  EXPECT_EQ(ErrorOf([&] { ReplaceAnyInPlace(target, ".,", " "); }), kBadArgument);
   EXPECT_EQ(target, "a.b,c");
   std::string empty;
-  EXPECT_EQ(ErrorOf([&] { ReplaceAnyInPlace(empty, ".,", " "); }), 5);
+  EXPECT_EQ(ErrorOf([&] { ReplaceAnyInPlace(empty, ".,", " "); }), kBadArgument);
 }
 
 TEST(OverwriteAt, NeverChangesTheLength) {
@@ -186,9 +186,9 @@ TEST(OverwriteAt, NeverChangesTheLength) {
   }
 
   std::string target = "hello";
-  EXPECT_EQ(ErrorOf([&] { OverwriteAt(target, 0, "X"); }), 5);
-  EXPECT_EQ(ErrorOf([&] { OverwriteAt(target, 2, "X", -1); }), 5);
-  EXPECT_EQ(ErrorOf([&] { OverwriteAt(target, 9, "X", -1); }), 5);
+  EXPECT_EQ(ErrorOf([&] { OverwriteAt(target, 0, "X"); }), kBadArgument);
+  EXPECT_EQ(ErrorOf([&] { OverwriteAt(target, 2, "X", -1); }), kBadArgument);
+  EXPECT_EQ(ErrorOf([&] { OverwriteAt(target, 9, "X", -1); }), kBadArgument);
   EXPECT_EQ(target, "hello");
 }
 
@@ -291,9 +291,9 @@ TEST(NumberToText, DoubleAndThirtyTwoBitWithFifteenDigits) {
 }
 
 TEST(NumberToText, NoExpansionIsErrorSix) {
-  EXPECT_EQ(ErrorOf([] { NumberToText(std::numeric_limits<float>::infinity()); }), 6);
-  EXPECT_EQ(ErrorOf([] { NumberToText(-std::numeric_limits<double>::infinity()); }), 6);
-  EXPECT_EQ(ErrorOf([] { NumberToText(std::nan("")); }), 6);
+  EXPECT_EQ(ErrorOf([] { NumberToText(std::numeric_limits<float>::infinity()); }), kOverflow);
+  EXPECT_EQ(ErrorOf([] { NumberToText(-std::numeric_limits<double>::infinity()); }), kOverflow);
+  EXPECT_EQ(ErrorOf([] { NumberToText(std::nan("")); }), kOverflow);
 }
 
 TEST(NumberToText, AppendAddsToWhatIsThere) {
@@ -398,35 +398,8 @@ TEST(RoundToInt16, NearestWithTiesToEven) {
   const double outside[] = {
       40000, 32767.5, -32769, -32768.6, std::numeric_limits<double>::infinity(), std::nan("")};
   for (double x : outside) {
-    EXPECT_EQ(ErrorOf([x] { RoundToInt16(x); }), 6) << x;
+    EXPECT_EQ(ErrorOf([x] { RoundToInt16(x); }), kOverflow) << x;
   }
-}
-
-// The errors every text operation raises reach main() and the handler in force.
-class RecordingHandler : public ErrorHandler {
- public:
-  int Report(const NumberedError& error) override {
-    reported = error.number();
-    return 7;
-  }
-  int reported = 0;
-};
-
-TEST(ErrorHandler, ReportsThroughTheHandlerInForceOrWithoutOne) {
-  RecordingHandler handler;
-  InstallErrorHandler(&handler);
-  EXPECT_EQ(ReportError(NumberedError(9)), 7);
-  EXPECT_EQ(handler.reported, 9);
-  InstallErrorHandler(nullptr);
-
-  testing::internal::CaptureStdout();
-  int status = ReportError(NumberedError(53));
-  std::string console = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(status, kStatusError);
-  EXPECT_NE(console.find("53"), std::string::npos) << console;
-  EXPECT_EQ(console.substr(console.size() - 2), "\r\n");
-  EXPECT_EQ(console.find('\n'), console.size() - 1) << "one line";
-  EXPECT_EQ(handler.reported, 9);
 }
 
 }  // namespace

@@ -3,15 +3,10 @@
 
 #include <cstdint>
 
+#include "text/commandtail.h"
 #include "text/linefiles.h"
 
 namespace qm {
-
-namespace {
-
-constexpr int kFileNotFound = 53;
-
-}  // namespace
 
 int ToolErrorHandler::Report(const NumberedError& error) {
   const int e = error.number();

@@ -40,8 +40,9 @@ TEST_F(ConventionsTest, ToolErrorHandlerLines) {
     const char* line;
   };
   const Case cases[] = {
-      {53, "Input File Not Found\r\n"}, {64, "Error 64  Ocurred\r\n"}, {6, "Error 6  Ocurred\r\n"},
-      {9, "Error 9  Ocurred\r\n"},      {76, "Error 76  Ocurred\r\n"},
+      {kFileNotFound, "Input File Not Found\r\n"}, {kBadFileName, "Error 64  Ocurred\r\n"},
+      {kOverflow, "Error 6  Ocurred\r\n"},         {kSubscriptOutOfRange, "Error 9  Ocurred\r\n"},
+      {kPathNotFound, "Error 76  Ocurred\r\n"},
   };
   ToolErrorHandler handler;
   for (const Case& c : cases) {
@@ -72,19 +73,20 @@ TEST_F(ConventionsTest, RunMainEndsEveryPathTheSameWay) {
       {"error under the tools' handler",
        [](std::string_view) -> int {
          InstallErrorHandler(&handler);
-         RaiseError(53);
+         RaiseError(kFileNotFound);
        },
        kStatusError, "Input File Not Found\r\n"},
       {"error 64 under the tools' handler",
        [](std::string_view) -> int {
          InstallErrorHandler(&handler);
-         RaiseError(64);
+         RaiseError(kBadFileName);
        },
        kStatusError, "Error 64  Ocurred\r\n"},
-      {"error before any handler", [](std::string_view) -> int { RaiseError(9); }, kStatusError,
-       nullptr, 9},
+      {"error before any handler",
+       [](std::string_view) -> int { RaiseError(kSubscriptOutOfRange); }, kStatusError, nullptr,
+       kSubscriptOutOfRange},
       {"out of memory", [](std::string_view) -> int { throw std::bad_alloc(); }, kStatusError,
-       nullptr, 7},
+       nullptr, kOutOfMemory},
       {"foreign failure", [](std::string_view) -> int { throw std::runtime_error("boom"); },
        kStatusError, "Error: boom\r\n"},
       {"a status of the body's own", [](std::string_view) { return kStatusNoConnection; },
@@ -133,7 +135,7 @@ TEST_F(ConventionsTest, RunMainGivesBackTheHandlerBeforeIt) {
   EXPECT_EQ(RunMain("cntstat", 1, argv,
                     [](std::string_view) -> int {
                       InstallErrorHandler(&inner);
-                      RaiseError(64);
+                      RaiseError(kBadFileName);
                     }),
             kStatusError);
   EXPECT_EQ(capture.Take(), "Error 64  Ocurred\r\n");
@@ -159,7 +161,7 @@ TEST_F(ConventionsTest, RunMainClosesAllFiles) {
                       OpenFile(1, input, FileMode::Reading);
                       OpenFile(2, output, FileMode::Writing);
                       PrintText(2, "half");
-                      RaiseError(61);
+                      RaiseError(kDiskFull);
                     }),
             kStatusError);
   EXPECT_EQ(capture.Take(), "Error 61  Ocurred\r\n");

@@ -1,0 +1,56 @@
+// File names as the file system reaches them.
+//
+// A name is resolved against the directories without regard to letter case:
+// each entry is the one of exactly that name, otherwise the first in byte
+// order of the names that differ from it in the case of a to z only.  "\"
+// separates directories as well as "/".  A name is refused, never cut
+// (a cut name would reach another file): an empty one, one holding "*",
+// "?" or a NUL, one with an entry longer than 255 bytes and one longer than
+// 4095 bytes as a whole are error kBadFileName.
+//
+// A name used by several operations in a row is resolved once, and the
+// ResolvedName passed on.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <string>
+#include <string_view>
+
+namespace qm {
+
+// A name as the file system reaches it.
+struct ResolvedName {
+  std::string directory;  // "" for the current directory
+  std::string entry;      // the existing entry's name, or the name as given
+  std::string path;       // directory and entry
+  bool exists = false;
+  struct stat status {};  // of path, when it exists
+  // The error that kept the name from being resolved, 0 when it was; the
+  // first operation that needs the file raises it.
+  int error = 0;
+};
+
+// Resolves `name`.  A failure (kBadFileName, kPathNotFound for a missing
+// directory, the errors of the file system) is kept in the result, not
+// raised.
+ResolvedName ResolveName(std::string_view name);
+
+// Raises the error that kept `name` from being resolved, if any.
+void RaiseUnresolved(const ResolvedName& name);
+
+// Resolves `name` as OpenFile does, without opening it: the path of the
+// existing file it reaches, or the path a new file would get.  Raises
+// kBadFileName for a bad name and kPathNotFound for a missing directory.
+std::string ResolveFileName(std::string_view name);
+
+// True when both names reach one existing file.  A bad name, or one through
+// a missing directory, reaches no file; other failures of the file system
+// are raised.
+bool SameFile(const ResolvedName& a, const ResolvedName& b);
+bool SameFile(std::string_view a, std::string_view b);
+
+// `directory` and `entry` joined by one "/" ("" is the current directory).
+std::string JoinPath(const std::string& directory, std::string_view entry);
+
+}  // namespace qm
