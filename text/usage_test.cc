@@ -1,9 +1,7 @@
 #include "text/usage.h"
 
 #include <algorithm>
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,13 +82,7 @@ TEST(VersionText, NamesTheProgramThenCopyrightAndLicence) {
 }
 
 TEST(VersionText, MatchesTheProjectVersion) {
-  std::ifstream lists(std::string(QM_SOURCE_DIR_PATH) + "/CMakeLists.txt");
-  std::stringstream content;
-  content << lists.rdbuf();
-  std::smatch match;
-  const std::string text = content.str();
-  ASSERT_TRUE(std::regex_search(text, match, std::regex(R"(project\([^)]*VERSION ([0-9.]+))")));
-  EXPECT_TRUE(VersionText("cntsort").starts_with("cntsort (Quillmere) " + match[1].str() + "\n"));
+  EXPECT_TRUE(VersionText("cntsort").starts_with("cntsort (Quillmere) " QM_PROJECT_VERSION "\n"));
 }
 
 TEST(UsageText, OtherNamesHaveNoTexts) {
