@@ -12,16 +12,15 @@ BEGIN
     MENUITEM "&One", 11
 END
 
-CASES DIALOG 10, 10, 200, 100
-STYLE WS_POPUP | WS_CAPTION | WS_VISIBLE
+// One control of each kind the cases use, in this order.
+CASES DIALOG 0, 0, 240, 120
 CAPTION "Cases"
-FONT 8, "MS Sans Serif"
 BEGIN
-    EDITTEXT        201, 4, 6, 80, 12, ES_AUTOHSCROLL
-    LISTBOX         202, 4, 22, 80, 40, LBS_NOTIFY | WS_VSCROLL
-    LISTBOX         203, 90, 22, 80, 40, NOT LBS_NOTIFY | LBS_SORT | WS_VSCROLL
-    PUSHBUTTON      "&Go", 204, 4, 70, 40, 14
-    LTEXT           "Label", 205, 4, 90, 40, 8
+    EDITTEXT        201, 8, 8, 100, 12
+    LISTBOX         202, 8, 28, 100, 60, LBS_NOTIFY
+    LISTBOX         203, 120, 28, 100, 60, LBS_SORT
+    PUSHBUTTON      "&Go", 204, 8, 96, 50, 14
+    LTEXT           "Label", 205, 120, 96, 50, 8
 END
 )";
 
