@@ -3,8 +3,9 @@
 // transcript (transcript.h), so that quillmere runs unattended, without a
 // display.
 //
-// It behaves as the windows would: the work dialog's edit controls and list
-// boxes hold what the program put there; a withdrawn dialog takes no typing
+// It behaves as the windows would, keeping the model that the window
+// counterpart keeps too (windowmodel.h): the work dialog's edit controls and
+// list boxes hold what the program put there; a withdrawn dialog takes no typing
 // or clicks (such steps are consumed and do nothing) but its contents stay
 // visible; message boxes and file dialogs take their answers from the next
 // step.  A step the program cannot take where it stands is a script error:

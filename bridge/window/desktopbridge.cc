@@ -18,11 +18,8 @@
 #include <QWindow>
 #include <filesystem>
 #include <functional>
-#include <sstream>
 #include <system_error>
 
-#include "bridge/filenames.h"
-#include "bridge/resourcefiles.h"
 #include "bridge/window/bytetext.h"
 #include "bridge/window/dialogwidgets.h"
 #include "bridge/window/filedialog.h"
