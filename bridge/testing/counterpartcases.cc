@@ -41,14 +41,19 @@ class Log {
   void Info(const std::string& call, Handle list) {
     std::string values;
     for (int16_t v : bridge_.ListBoxInfo(list).values) {
-      values += (values.empty() ? "" : " ") + std::to_string(v);
+      if (!values.empty()) values += ' ';
+      values += std::to_string(v);
     }
     (*this)(call, values);
   }
   void Items(const std::string& call, Handle list) {
     const int16_t count = bridge_.ListBoxInfo(list).count();
     std::string items;
-    for (int16_t i = 0; i < count; ++i) items += "[" + bridge_.ListBoxGetText(list, i) + "]";
+    for (int16_t i = 0; i < count; ++i) {
+      items += '[';
+      items += bridge_.ListBoxGetText(list, i);
+      items += ']';
+    }
     (*this)(call, items);
   }
   std::string str() const { return out_; }
