@@ -216,6 +216,25 @@ std::string ListBoxDirListsMatchingFiles(Bridge& b) {
   return log.str();
 }
 
+// An index is 16-bit: a full list box takes no more items, from the program
+// or from a directory listing.
+std::string ListBoxesHoldAtMost32767Items(Bridge& b) {
+  Log log(b);
+  std::ofstream("A.CNT") << "A, 1\r\n";
+  const Windows w = Start(b);
+  const Handle list = b.GetDlgItem(w.dialog, kList);
+  int16_t last = -1;
+  for (int i = 0; i < 32767; ++i) last = b.ListBoxAddString(list, "item");
+  log("last added", last);
+  log("one more", b.ListBoxAddString(list, "more"));
+  b.ListBoxDir(list, "*.CNT", DDL_READWRITE);
+  log("ListBoxDir");
+  log("count", b.ListBoxInfo(list).count());
+  b.ListBoxDeleteString(list, 0);
+  log("after a deletion", b.ListBoxAddString(list, "more"));
+  return log.str();
+}
+
 std::string MissingTemplatesAreTold(Bridge& b) {
   Log log(b);
   const Windows w = Start(b);
@@ -309,6 +328,13 @@ const std::vector<CounterpartCase>& CounterpartCases() {
        "sorted items -> [A.CNT][a.cntx][B][b.cnt][C.CNT.BAK][c.txt] / 0\n"
        "ListBoxDir of folders / 1\n"
        "items -> [A.CNT][b.cnt] / 0\n",
+       ""},
+      {"ListBoxesHoldAtMost32767Items", ListBoxesHoldAtMost32767Items,
+       "last added -> 32766 / 0\n"
+       "one more -> -1 / 1\n"
+       "ListBoxDir / 0\n"
+       "count -> 32767 / 0\n"
+       "after a deletion -> 32766 / 0\n",
        ""},
       {"MissingTemplatesAreTold", MissingTemplatesAreTold,
        "LoadMenuFromScript -> 0 / 1\n"
