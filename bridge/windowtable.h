@@ -40,6 +40,8 @@ struct Window {
 
   bool IsEdit() const { return kind == Kind::kControl && control == ControlKind::kEdit; }
   bool IsListBox() const { return kind == Kind::kControl && control == ControlKind::kListBox; }
+  // Whether a double-click on it sends its dialog a message (LBS_NOTIFY).
+  bool ReportsDoubleClicks() const { return IsListBox() && (style & LBS_NOTIFY) != 0; }
   // Whether the user can reach it: an enabled control of an available dialog.
   bool TakesInput(const Window& its_dialog) const {
     return its_dialog.available && (style & WS_DISABLED) == 0;

@@ -264,7 +264,7 @@ void ScriptBridge::BridgePeekMessage(BridgeMessage& message) {
         }
         Consume(s);
         control->selected = index;
-        if ((control->style & LBS_NOTIFY) == 0) continue;  // it reports nothing
+        if (!control->ReportsDoubleClicks()) continue;
         Deliver(message, dialog, WM_COMMAND, s.id, LBN_DBLCLK);
         return;
       }

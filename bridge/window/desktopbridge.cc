@@ -328,7 +328,7 @@ void DesktopBridge::ConnectControl(Handle control) {
     case ControlKind::kListBox: {
       auto double_click = [this, reachable] {
         const Window* c = reachable();
-        if (c == nullptr || (c->style & LBS_NOTIFY) == 0) return false;
+        if (c == nullptr || !c->ReportsDoubleClicks()) return false;
         Post(c->dialog, WM_COMMAND, c->id, LBN_DBLCLK, c->handle);
         return true;
       };
