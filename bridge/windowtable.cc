@@ -2,20 +2,9 @@
 
 #include <algorithm>
 
+#include "text/ascii.h"
+
 namespace qm {
-
-namespace {
-
-bool LessNoCase(std::string_view a, std::string_view b) {
-  auto fold = [](char c) {
-    unsigned char u = static_cast<unsigned char>(c);
-    return (u >= 'a' && u <= 'z') ? static_cast<unsigned char>(u - 'a' + 'A') : u;
-  };
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                      [&](char x, char y) { return fold(x) < fold(y); });
-}
-
-}  // namespace
 
 Handle WindowTable::Add(Window window) {
   window.handle = static_cast<Handle>(windows_.size() + 1);
@@ -108,7 +97,7 @@ int16_t AddItem(Window& list, std::string_view text) {
   if ((list.style & LBS_SORT) != 0) {
     at = static_cast<size_t>(std::upper_bound(list.items.begin(), list.items.end(), text,
                                               [](std::string_view t, const std::string& item) {
-                                                return LessNoCase(t, item);
+                                                return LessIgnoringCase(t, item);
                                               }) -
                              list.items.begin());
   }

@@ -1,9 +1,8 @@
-// The windows that a headless counterpart of the bridge keeps: the main
-// window, menus, dialogs and their controls, with the text and selection of
-// each edit control and the items of each list box.  Handles of windows,
-// menus, dialogs and controls share one count from 1, in order of creation;
-// a dialog's controls get theirs when the dialog is created, in template
-// order.
+// The windows that the counterparts of the bridge keep (through the model of
+// windowmodel.h): the main window, menus, dialogs and their controls, with the text and selection
+// of each edit control and the items of each list box.  Handles of windows, menus, dialogs and
+// controls share one count from 1, in order of creation; a dialog's controls get theirs when the
+// dialog is created, in template order.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +40,8 @@ struct Window {
 
   bool IsEdit() const { return kind == Kind::kControl && control == ControlKind::kEdit; }
   bool IsListBox() const { return kind == Kind::kControl && control == ControlKind::kListBox; }
+  // Whether a double-click on it sends its dialog a message (LBS_NOTIFY).
+  bool ReportsDoubleClicks() const { return IsListBox() && (style & LBS_NOTIFY) != 0; }
   // Whether the user can reach it: an enabled control of an available dialog.
   bool TakesInput(const Window& its_dialog) const {
     return its_dialog.available && (style & WS_DISABLED) == 0;

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "bridge/scriptsteps.h"
-#include "bridge/transcript.h"
+#include "bridge/script/scriptsteps.h"
+#include "bridge/script/transcript.h"
 #include "fuzz/check.h"
 
 namespace {

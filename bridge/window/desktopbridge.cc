@@ -18,11 +18,8 @@
 #include <QWindow>
 #include <filesystem>
 #include <functional>
-#include <sstream>
 #include <system_error>
 
-#include "bridge/filenames.h"
-#include "bridge/resourcefiles.h"
 #include "bridge/window/bytetext.h"
 #include "bridge/window/dialogwidgets.h"
 #include "bridge/window/filedialog.h"
@@ -35,8 +32,6 @@ namespace {
 
 // CreateWindow's "let the window system choose".
 constexpr int16_t CW_USEDEFAULT = static_cast<int16_t>(0x8000);
-// A list box holds at most as many items as a 16-bit index counts.
-constexpr size_t kListBoxLimit = 32767;
 // The console lines the status line's tip recalls.
 constexpr size_t kRecentLines = 12;
 
@@ -84,15 +79,6 @@ void ShowFirstItemCurrent(QListWidget* list) {
   }
 }
 
-// "cannot find ..." as the first words of a notice.
-std::string AsSentence(std::string line) {
-  constexpr std::string_view kPrefix = "quillmere: ";
-  if (line.compare(0, kPrefix.size(), kPrefix) == 0) line.erase(0, kPrefix.size());
-  while (!line.empty() && line.back() == '\n') line.pop_back();
-  if (!line.empty() && line[0] >= 'a' && line[0] <= 'z') line[0] = static_cast<char>(line[0] - 32);
-  return line;
-}
-
 }  // namespace
 
 DesktopBridge::DesktopBridge(std::unique_ptr<QApplication> application, std::ostream& errors,
@@ -100,7 +86,7 @@ DesktopBridge::DesktopBridge(std::unique_ptr<QApplication> application, std::ost
     : application_(std::move(application)),
       errors_(errors),
       watch_console_(watch_console),
-      resources_(std::move(resource_folders)) {
+      model_(std::move(resource_folders), errors) {
   if (watch_console_ != nullptr) watch_console_(&console_view_);
 }
 
@@ -191,7 +177,7 @@ QWidget* DesktopBridge::BoxOwner() const {
 }
 
 void DesktopBridge::BridgeClose() {
-  status_ = 0;
+  model_.Succeed();
   closed_ = true;
   queue_.clear();
   for (const std::unique_ptr<QWidget>& w : top_levels_) w->hide();
@@ -199,7 +185,7 @@ void DesktopBridge::BridgeClose() {
 
 void DesktopBridge::BridgePeekMessage(BridgeMessage& message) {
   message = BridgeMessage{};
-  status_ = 0;
+  model_.Succeed();
   taken_ = Posted{};
   if (closed_) return;
   QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -210,7 +196,7 @@ void DesktopBridge::BridgePeekMessage(BridgeMessage& message) {
 }
 
 void DesktopBridge::BridgeYield() {
-  status_ = 0;
+  model_.Succeed();
   if (closed_ || !queue_.empty()) return;
   // Sleeps until the user (or the window system) does something.
   QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
@@ -218,7 +204,7 @@ void DesktopBridge::BridgeYield() {
 
 Handle DesktopBridge::CreateWindow(std::string_view title, int16_t x, int16_t y, int16_t width,
                                    int16_t height) {
-  Handle h = windows_.CreateMainWindow(title);
+  Handle h = model_.CreateWindow(title);
   auto window = std::make_unique<MainWindow>([this, h] {
     if (closable_) Post(h, WM_SYSCOMMAND, SC_CLOSE, 0);
   });
@@ -248,62 +234,38 @@ Handle DesktopBridge::CreateWindow(std::string_view title, int16_t x, int16_t y,
     client_area_ = area;
   }
   top_levels_.push_back(std::move(window));
-  status_ = 0;
   return h;
 }
 
 Handle DesktopBridge::OpenResourceScript(std::string_view file_name) {
-  std::ostringstream problem;
-  const Handle h = resources_.Open(file_name, problem);
-  status_ = h != 0 ? 0 : 1;
-  if (h == 0) {
-    errors_ << problem.str();
-    errors_.flush();
-    // Without it the window would lack its menu or dialog, unexplained.
-    Notify(AsSentence(problem.str()));
-  }
+  const Handle h = model_.OpenResourceScript(file_name);
+  // Without it the window would lack its menu or dialog, unexplained.
+  if (h == 0) Notify(model_.problem());
   return h;
 }
 
 Handle DesktopBridge::LoadMenuFromScript(Handle script, int16_t, std::string_view template_name) {
-  status_ = 1;
-  const ResourceScript* r = resources_.Find(script);
-  if (r == nullptr) return 0;
-  const MenuTemplate* menu = r->FindMenu(template_name);
-  if (menu == nullptr) {
-    errors_ << "quillmere: " << r->file_name << " has no menu " << template_name << '\n';
-    errors_.flush();
-    Notify(r->file_name + " has no menu " + std::string(template_name));
-    return 0;
-  }
-  status_ = 0;
-  return windows_.CreateMenu(*menu);
+  const Handle h = model_.LoadMenuFromScript(script, template_name);
+  if (h == 0 && !model_.problem().empty()) Notify(model_.problem());
+  return h;
 }
 
 void DesktopBridge::SetMenu(Handle menu) {
-  Window* m = windows_.Find(menu);
-  status_ = 1;
-  if (m == nullptr || m->kind != Window::Kind::kMenu || main_window_ == nullptr) return;
-  Handle main = windows_.main_window();
+  const Window* m = model_.SetMenu(menu);
+  if (m == nullptr) return;
+  Handle main = model_.main_window();
   auto chosen = [this, main](int16_t id) { Post(main, WM_COMMAND, id, 0); };
   main_window_->setMenuBar(BuildMenuBar(m->menu, chosen, main_window_));
-  status_ = 0;
 }
 
 Handle DesktopBridge::CreateDialogFromScript(Handle script, std::string_view template_name) {
-  status_ = 1;
-  const ResourceScript* r = resources_.Find(script);
-  if (r == nullptr) return 0;
-  const DialogTemplate* dialog = r->FindDialog(template_name);
-  if (dialog == nullptr) {
-    errors_ << "quillmere: " << r->file_name << " has no dialog " << template_name << '\n';
-    errors_.flush();
-    Notify(r->file_name + " has no dialog " + std::string(template_name));
+  const DialogTemplate* dialog = nullptr;
+  const Handle h = model_.CreateDialogFromScript(script, template_name, &dialog);
+  if (h == 0) {
+    if (!model_.problem().empty()) Notify(model_.problem());
     return 0;
   }
-  Handle h = windows_.CreateDialog(*dialog);
   BuildDialog(h, *dialog);
-  status_ = 0;
   return h;
 }
 
@@ -313,7 +275,7 @@ void DesktopBridge::BuildDialog(Handle dialog, const DialogTemplate& tmpl) {
   DialogBaseUnits units = BaseUnitsOf(client->font());
   QRect frame = ToPixels(units, tmpl.x, tmpl.y, tmpl.width, tmpl.height);
   client->setFixedSize(frame.size());
-  const std::vector<Handle> controls = windows_.Find(dialog)->controls;
+  const std::vector<Handle> controls = model_.Find(dialog)->controls;
   for (size_t i = 0; i < controls.size(); ++i) {
     Keep(controls[i], CreateControlWidget(tmpl.controls[i], units, client));
     ConnectControl(controls[i]);
@@ -341,33 +303,32 @@ void DesktopBridge::BuildDialog(Handle dialog, const DialogTemplate& tmpl) {
   shown->setObjectName(QStringLiteral("dialog_%1").arg(dialog));
   shown->setWindowTitle(ToDisplay(tmpl.caption));
   Keep(dialog, shown);
-  const Window* d = windows_.Find(dialog);
+  const Window* d = model_.Find(dialog);
   for (Handle c : controls) {
-    const Window* w = windows_.Find(c);
+    const Window* w = model_.Find(c);
     SetControlAvailable(WidgetOf(c), w->control, w->style, d->available);
   }
   if ((tmpl.style & WS_VISIBLE) != 0) shown->show();
 }
 
 void DesktopBridge::ConnectControl(Handle control) {
-  const Window* w = windows_.Find(control);
+  const Window* w = model_.Find(control);
   QWidget* widget = WidgetOf(control);
   // A control speaks only while the user may work with its dialog.
   auto reachable = [this, control]() -> const Window* {
-    const Window* c = windows_.Find(control);
-    return c->TakesInput(*windows_.Find(c->dialog)) ? c : nullptr;
+    const Window* c = model_.Find(control);
+    return c->TakesInput(*model_.Find(c->dialog)) ? c : nullptr;
   };
   switch (w->control) {
     case ControlKind::kEdit:
-      QObject::connect(static_cast<QLineEdit*>(widget), &QLineEdit::textEdited, widget,
-                       [this, control](const QString& text) {
-                         windows_.Find(control)->text = FromDisplay(text);
-                       });
+      QObject::connect(
+          static_cast<QLineEdit*>(widget), &QLineEdit::textEdited, widget,
+          [this, control](const QString& text) { model_.Find(control)->text = FromDisplay(text); });
       break;
     case ControlKind::kListBox: {
       auto double_click = [this, reachable] {
         const Window* c = reachable();
-        if (c == nullptr || (c->style & LBS_NOTIFY) == 0) return false;
+        if (c == nullptr || !c->ReportsDoubleClicks()) return false;
         Post(c->dialog, WM_COMMAND, c->id, LBN_DBLCLK, c->handle);
         return true;
       };
@@ -389,12 +350,10 @@ void DesktopBridge::ConnectControl(Handle control) {
 }
 
 void DesktopBridge::SetDialogAvailable(Handle dialog, int16_t available) {
-  Window* d = windows_.Find(dialog);
-  status_ = 1;
-  if (d == nullptr || d->kind != Window::Kind::kDialog) return;
-  d->available = available != 0;
+  const Window* d = model_.SetDialogAvailable(dialog, available);
+  if (d == nullptr) return;
   for (Handle c : d->controls) {
-    const Window* w = windows_.Find(c);
+    const Window* w = model_.Find(c);
     SetControlAvailable(WidgetOf(c), w->control, w->style, d->available);
   }
   QWidget* frame = WidgetOf(dialog);
@@ -417,29 +376,14 @@ void DesktopBridge::SetDialogAvailable(Handle dialog, int16_t available) {
       main_window_->setFocus();
     }
   }
-  status_ = 0;
 }
 
 void DesktopBridge::RefreshWindow(Handle window) {
-  Window* w = windows_.Find(window);
-  status_ = (w != nullptr && w->kind != Window::Kind::kMenu) ? 0 : 1;
-  if (status_ == 0) WidgetOf(window)->update();
+  if (model_.RefreshWindow(window) != nullptr) WidgetOf(window)->update();
 }
 
 Handle DesktopBridge::GetDlgItem(Handle dialog, int16_t identifier) {
-  Window* c = windows_.FindControl(dialog, identifier);
-  status_ = c != nullptr ? 0 : 1;
-  return c != nullptr ? c->handle : 0;
-}
-
-Window* DesktopBridge::Edit(Handle edit) {
-  Window* w = windows_.Find(edit);
-  return w != nullptr && w->IsEdit() ? w : nullptr;
-}
-
-Window* DesktopBridge::ListBox(Handle list) {
-  Window* w = windows_.Find(list);
-  return w != nullptr && w->IsListBox() ? w : nullptr;
+  return model_.GetDlgItem(dialog, identifier);
 }
 
 void DesktopBridge::ReadEdit(Window& edit) {
@@ -468,10 +412,8 @@ void DesktopBridge::ShowEdit(const Window& edit) {
 }
 
 void DesktopBridge::SetWindowText(Handle control, std::string_view text) {
-  Window* w = windows_.Find(control);
-  status_ = 1;
-  if (w == nullptr || w->kind == Window::Kind::kMenu) return;
-  qm::SetText(*w, text);
+  const Window* w = model_.SetWindowText(control, text);
+  if (w == nullptr) return;
   QWidget* widget = WidgetOf(control);
   if (w->kind != Window::Kind::kControl) {
     widget->setWindowTitle(ToDisplay(text));
@@ -480,108 +422,75 @@ void DesktopBridge::SetWindowText(Handle control, std::string_view text) {
   } else if (!w->IsListBox()) {
     SetControlText(widget, text);
   }
-  status_ = 0;
 }
 
 std::string DesktopBridge::GetWindowText(Handle control) {
-  Window* w = windows_.Find(control);
-  status_ = 1;
-  if (w == nullptr || w->kind == Window::Kind::kMenu) return "";
-  status_ = 0;
-  return w->text;
+  return model_.GetWindowText(control);
 }
 
 void DesktopBridge::EditSetSel(Handle edit, int16_t start, int16_t end) {
-  Window* w = Edit(edit);
-  status_ = w != nullptr ? 0 : 1;
-  if (w == nullptr) return;
-  SetSelection(*w, start, end);
-  ShowEdit(*w);
+  if (const Window* w = model_.EditSetSel(edit, start, end)) ShowEdit(*w);
 }
 
 void DesktopBridge::EditReplaceSel(Handle edit, std::string_view text) {
-  Window* w = Edit(edit);
-  status_ = w != nullptr ? 0 : 1;
-  if (w == nullptr) return;
-  ReadEdit(*w);
-  ReplaceSelection(*w, text);
-  ShowEdit(*w);
+  // The user may have moved the caret or the selection since.
+  if (Window* w = model_.FindEdit(edit)) ReadEdit(*w);
+  if (const Window* w = model_.EditReplaceSel(edit, text)) ShowEdit(*w);
 }
 
 int16_t DesktopBridge::ListBoxAddString(Handle list, std::string_view text) {
-  Window* w = ListBox(list);
-  status_ = 1;
-  if (w == nullptr || w->items.size() >= kListBoxLimit) return -1;
-  int16_t index = AddItem(*w, text);
+  const int16_t index = model_.ListBoxAddString(list, text);
+  if (index < 0) return index;
   auto* widget = static_cast<QListWidget*>(WidgetOf(list));
   widget->insertItem(index, ToDisplay(text));
   ShowFirstItemCurrent(widget);
-  status_ = 0;
   return index;
 }
 
 void DesktopBridge::ListBoxDeleteString(Handle list, int16_t index) {
-  Window* w = ListBox(list);
-  status_ = w != nullptr && DeleteItem(*w, index) ? 0 : 1;
-  if (status_ == 0) delete static_cast<QListWidget*>(WidgetOf(list))->takeItem(index);
+  if (model_.ListBoxDeleteString(list, index)) {
+    delete static_cast<QListWidget*>(WidgetOf(list))->takeItem(index);
+  }
 }
 
 void DesktopBridge::ListBoxResetContent(Handle list) {
-  Window* w = ListBox(list);
-  status_ = w != nullptr ? 0 : 1;
-  if (w == nullptr) return;
-  ResetItems(*w);
-  static_cast<QListWidget*>(WidgetOf(list))->clear();
+  if (model_.ListBoxResetContent(list) != nullptr) {
+    static_cast<QListWidget*>(WidgetOf(list))->clear();
+  }
 }
 
 std::string DesktopBridge::ListBoxGetText(Handle list, int16_t index) {
-  Window* w = ListBox(list);
-  status_ = 1;
-  if (w == nullptr || index < 0 || static_cast<size_t>(index) >= w->items.size()) return "";
-  status_ = 0;
-  return w->items[static_cast<size_t>(index)];
+  return model_.ListBoxGetText(list, index);
 }
 
 void DesktopBridge::ListBoxDir(Handle list, std::string_view pattern, int16_t attributes) {
-  Window* w = ListBox(list);
-  // Only the listing of plain files (DDL_READWRITE) is offered.
-  status_ = w != nullptr && attributes == DDL_READWRITE ? 0 : 1;
-  if (status_ != 0) return;
+  const auto added = model_.ListBoxDir(list, pattern, attributes);
+  if (model_.status() != 0) return;
   auto* widget = static_cast<QListWidget*>(WidgetOf(list));
-  for (const std::string& name : ListMatchingFiles(".", pattern)) {
-    if (w->items.size() >= kListBoxLimit) break;
-    widget->insertItem(AddItem(*w, name), ToDisplay(name));
-  }
+  for (const auto& [index, name] : added) widget->insertItem(index, ToDisplay(name));
   ShowFirstItemCurrent(widget);
 }
 
 ListBoxInfoValues DesktopBridge::ListBoxInfo(Handle list) {
-  ListBoxInfoValues info;
-  Window* w = ListBox(list);
-  status_ = 1;
-  if (w == nullptr) return info;
   // The user's selection is the control's; while the program answers a
   // double-click, the item double-clicked, though the keys typed after it
   // may have moved on.
-  w->selected = taken_.list == list ? taken_.selected : SelectedRow(list);
-  info.values = {w->handle,   w->id, w->dialog, 0, 0, 0, static_cast<int16_t>(w->items.size()),
-                 w->selected, 0};
-  status_ = 0;
-  return info;
+  if (Window* w = model_.FindListBox(list)) {
+    w->selected = taken_.list == list ? taken_.selected : SelectedRow(list);
+  }
+  return model_.ListBoxInfo(list);
 }
 
 int16_t DesktopBridge::MessageBox(Handle, std::string_view text, std::string_view caption,
                                   int16_t style) {
   line_unanswered_ = false;
-  int16_t result = RunMessageBox(BoxOwner(), text, caption, style);
+  const int16_t result = RunMessageBox(BoxOwner(), text, caption, style);
   ReturnToMainWindow();
-  status_ = result != 0 ? 0 : 1;
-  return result;
+  return model_.MessageBoxAnswered(result);
 }
 
 void DesktopBridge::GetOpenFileName(OpenFileNameRequest& request) {
-  request.file_offset = request.extension_offset = request.last_out = 0;
-  status_ = 1;
+  model_.FileNotChosen(request);
   line_unanswered_ = false;
   QString chosen = RunOpenFileDialog(BoxOwner(), request);
   ReturnToMainWindow();
@@ -598,10 +507,7 @@ void DesktopBridge::GetOpenFileName(OpenFileNameRequest& request) {
     errors_.flush();
     return;
   }
-  request.file = name;
-  size_t dot = name.rfind('.');
-  request.extension_offset = dot == std::string::npos ? 0 : static_cast<int16_t>(dot + 1);
-  status_ = 0;
+  model_.FileChosen(request, name);
 }
 
 }  // namespace qm

@@ -5,10 +5,11 @@
 // and list boxes that report double-clicks put WM_COMMAND messages into the
 // queue, which BridgePeekMessage empties one message at a time.
 //
-// Handles are issued as the script counterpart issues them (one count for
-// windows, menus, dialogs and controls, resource scripts counted apart), and
-// the texts, selections and items of the controls follow the same rules, so
-// a run on the desktop and a run from a script behave alike.  A withdrawn
+// The handles, texts, selections and items, and the status of each
+// operation, are the model's (windowmodel.h), which the script counterpart
+// keeps too, so a run on the desktop and a run from a script behave alike;
+// this counterpart shows the model in widgets and takes the user's typing
+// and choices into it.  A withdrawn
 // dialog stays visible: its list boxes still scroll, but it takes no typing
 // or clicks and sends no messages.  A dialog offered again holds the user as
 // a modal one would: until it is withdrawn the main window's menu bar and
@@ -30,9 +31,8 @@
 #include <string>
 #include <vector>
 
-#include "bridge/resourcefiles.h"
 #include "bridge/windowbridge.h"
-#include "bridge/windowtable.h"
+#include "bridge/windowmodel.h"
 #include "shell/bridge.h"
 #include "text/console.h"
 
@@ -54,7 +54,7 @@ class DesktopBridge : public Bridge {
                 std::vector<std::string> resource_folders, ConsoleWatch watch_console = nullptr);
   ~DesktopBridge() override;
 
-  int16_t BridgeStatus() override { return status_; }
+  int16_t BridgeStatus() override { return model_.status(); }
   void BridgeClose() override;
   void BridgePeekMessage(BridgeMessage& message) override;
   void BridgeYield() override;
@@ -111,8 +111,6 @@ class DesktopBridge : public Bridge {
   void Keep(Handle handle, QWidget* widget);
   void BuildDialog(Handle dialog, const DialogTemplate& tmpl);
   void ConnectControl(Handle control);
-  Window* Edit(Handle edit);
-  Window* ListBox(Handle list);
   // Takes the user's typing and selection in `edit` into its record.
   void ReadEdit(Window& edit);
   // Shows the record of `edit` (its text and selection) in the control.
@@ -129,8 +127,7 @@ class DesktopBridge : public Bridge {
   bool line_unanswered_ = false;
   Handle holding_dialog_ = 0;  // the offered dialog that holds the main window
   bool closable_ = true;
-  ResourceScriptTable resources_;
-  WindowTable windows_;                     // what each handle names
+  WindowModel model_;                       // what each handle names
   std::vector<QPointer<QWidget>> widgets_;  // handle h at index h - 1
   std::vector<std::unique_ptr<QWidget>> top_levels_;
   QMainWindow* main_window_ = nullptr;
@@ -142,7 +139,6 @@ class DesktopBridge : public Bridge {
   };
   std::deque<Posted> queue_;
   Posted taken_;  // the message BridgePeekMessage handed out last
-  int16_t status_ = 0;
   bool closed_ = false;
 };
 

@@ -35,6 +35,7 @@
 #include <functional>
 #include <sstream>
 
+#include "bridge/testing/counterpartcases.h"
 #include "bridge/window/dialogwidgets.h"
 #include "text/console.h"
 #include "text/linefiles.h"
@@ -265,6 +266,27 @@ class DesktopBridgeTest : public QObject {
     bridge_.reset();
     fs::current_path(old_dir_);
     fs::remove_all(dir_);
+  }
+
+  // The cases every counterpart answers alike; the notices of missing
+  // templates are acknowledged as they come.
+  void answersAsEveryCounterpart_data() {
+    QTest::addColumn<int>("index");
+    const std::vector<testing::CounterpartCase>& cases = testing::CounterpartCases();
+    for (size_t i = 0; i < cases.size(); ++i) QTest::newRow(cases[i].name) << static_cast<int>(i);
+  }
+  void answersAsEveryCounterpart() {
+    QFETCH(int, index);
+    const testing::CounterpartCase& c = testing::CounterpartCases()[static_cast<size_t>(index)];
+    testing::WriteCaseResources();
+    QTimer acknowledge;
+    acknowledge.setInterval(5);
+    QObject::connect(&acknowledge, &QTimer::timeout, [] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->accept();
+    });
+    acknowledge.start();
+    QCOMPARE(QString::fromStdString(c.run(Bridge())), QString::fromUtf8(c.log));
+    QCOMPARE(QString::fromStdString(errors_.str()), QString::fromUtf8(c.errors));
   }
 
   void handlesFollowTheScriptCounterpartsCount() {

@@ -3,8 +3,9 @@
 // transcript (transcript.h), so that quillmere runs unattended, without a
 // display.
 //
-// It behaves as the windows would: the work dialog's edit controls and list
-// boxes hold what the program put there; a withdrawn dialog takes no typing
+// It behaves as the windows would, keeping the model that the window
+// counterpart keeps too (windowmodel.h): the work dialog's edit controls and
+// list boxes hold what the program put there; a withdrawn dialog takes no typing
 // or clicks (such steps are consumed and do nothing) but its contents stay
 // visible; message boxes and file dialogs take their answers from the next
 // step.  A step the program cannot take where it stands is a script error:
@@ -22,18 +23,18 @@
 #include <string_view>
 #include <vector>
 
-#include "bridge/resourcefiles.h"
-#include "bridge/scriptsteps.h"
-#include "bridge/transcript.h"
-#include "bridge/windowtable.h"
+#include "bridge/script/scriptsteps.h"
+#include "bridge/script/transcript.h"
+#include "bridge/windowmodel.h"
 #include "shell/bridge.h"
 
 namespace qm {
 
 class ScriptBridge : public Bridge {
  public:
-  // BridgeOpen(name, mode) with `script`.  A first step `refuse` refuses the
-  // connection.  Resource scripts are looked for in `resource_folders`.
+  // BridgeOpen(name, mode) with `script`, whose first step is not `refuse`
+  // (StartScriptBridge).  Resource scripts are looked for in
+  // `resource_folders`.
   ScriptBridge(ScriptReader script, std::unique_ptr<Transcript> transcript, std::ostream& errors,
                std::string_view name, int16_t mode, std::vector<std::string> resource_folders);
   ~ScriptBridge() override;
@@ -82,21 +83,23 @@ class ScriptBridge : public Bridge {
   void Dump();
   void RemoveFile(const ScriptStep& step, const std::string& doing);
   void ReportUnusedSteps();
-  Window* ListBox(Handle list);
-  Window* Edit(Handle edit);
 
   ScriptReader script_;
   std::unique_ptr<Transcript> transcript_;
   std::ostream& errors_;
-  ResourceScriptTable resources_;
-  WindowTable windows_;
-  Handle menu_ = 0;  // the main window's menu
-  int16_t status_ = 0;
+  WindowModel model_;
   int idle_left_ = 0;
-  bool refused_ = false;
   bool failed_ = false;    // a script error ended the program
   bool reported_ = false;  // unused steps have been reported
 };
+
+// The script counterpart for `script`: a ScriptBridge, or, when the first
+// step is `refuse`, a refused connection (after one line on `errors`) that
+// still writes its calls to the transcript.
+std::unique_ptr<Bridge> StartScriptBridge(ScriptReader script,
+                                          std::unique_ptr<Transcript> transcript,
+                                          std::ostream& errors, std::string_view name, int16_t mode,
+                                          std::vector<std::string> resource_folders);
 
 // The script counterpart for the script file `script_path` and, when
 // `transcript_path` is not empty, the transcript file there.  The connection

@@ -1,4 +1,4 @@
-#include "bridge/transcript.h"
+#include "bridge/script/transcript.h"
 
 #include <gtest/gtest.h>
 
@@ -82,11 +82,14 @@ TEST(TranscriptTest, CallLinesWriteSixteenBitValuesUnsigned) {
 TEST(TranscriptTest, WritesEachLineWithALineEnd) {
   std::ostringstream out;
   Transcript transcript(&out);
-  transcript.Write("one");
-  transcript.Write("two");
+  EXPECT_TRUE(transcript.Write("one"));
+  EXPECT_TRUE(transcript.Write("two"));
   EXPECT_EQ(out.str(), "one\ntwo\n");
+  // Without a stream or a file nothing is written, and nothing fails.
   Transcript silent;
-  silent.Write("nothing");  // no stream, no effect
+  EXPECT_TRUE(silent.Write("nothing"));
+  EXPECT_TRUE(silent.Close());
+  EXPECT_EQ(silent.failure(), "");
 }
 
 }  // namespace

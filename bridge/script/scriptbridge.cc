@@ -1,4 +1,4 @@
-#include "bridge/scriptbridge.h"
+#include "bridge/script/scriptbridge.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -35,22 +35,88 @@ void SplitPath(const std::string& path, std::string& folder, std::string& name) 
 
 }  // namespace
 
+namespace {
+
+// Writes `line` to `transcript`; when it cannot be written, tells the user
+// on `errors` and returns false.
+bool Record(Transcript& transcript, std::ostream& errors, std::string_view line) {
+  if (transcript.Write(line)) return true;
+  errors << "quillmere: cannot write the transcript " << QuoteText(transcript.name()) << ": "
+         << transcript.failure() << '\n';
+  errors.flush();
+  return false;
+}
+
+// Closes `transcript`; when that fails, tells the user on `errors` and
+// returns false.
+bool CloseTranscript(Transcript& transcript, std::ostream& errors) {
+  if (transcript.Close()) return true;
+  errors << "quillmere: cannot write the transcript " << QuoteText(transcript.name()) << ": "
+         << transcript.failure() << '\n';
+  errors.flush();
+  return false;
+}
+
+// A connection the script refused with its first step: it does nothing, but
+// the transcript still shows what the program asked of it.
+class RefusedScriptBridge : public RefusedBridge {
+ public:
+  RefusedScriptBridge(std::unique_ptr<Transcript> transcript, std::ostream& errors)
+      : transcript_(std::move(transcript)), errors_(errors) {}
+  ~RefusedScriptBridge() override {
+    // Nothing may leave a destructor, not even a failed allocation.
+    try {
+      if (!failed_) CloseTranscript(*transcript_, errors_);
+    } catch (...) {
+    }
+  }
+
+  int16_t BridgeStatus() override {
+    Write(CallLine("BridgeStatus").Returns().Number(1));
+    return 1;
+  }
+  void Write(std::string_view line) {
+    if (Record(*transcript_, errors_, line)) return;
+    failed_ = true;
+    throw ProgramEnd(kStatusNoConnection);
+  }
+  void Write(const CallLine& call) { Write(call.str()); }
+
+ private:
+  std::unique_ptr<Transcript> transcript_;
+  std::ostream& errors_;
+  bool failed_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Bridge> StartScriptBridge(ScriptReader script,
+                                          std::unique_ptr<Transcript> transcript,
+                                          std::ostream& errors, std::string_view name, int16_t mode,
+                                          std::vector<std::string> resource_folders) {
+  if (!transcript) transcript = std::make_unique<Transcript>();
+  const ScriptStep* first = script.Next();
+  if (first == nullptr || first->kind != Kind::kRefuse) {
+    return std::make_unique<ScriptBridge>(std::move(script), std::move(transcript), errors, name,
+                                          mode, std::move(resource_folders));
+  }
+  const int line = first->line;
+  auto refused = std::make_unique<RefusedScriptBridge>(std::move(transcript), errors);
+  refused->Write("# " + std::to_string(line) + ": " + first->source);
+  script.Take();
+  errors << "quillmere: the script refuses the connection (script line " << line << ": refuse)\n";
+  errors.flush();
+  refused->Write(CallLine("BridgeOpen").Text(name).Number(mode));
+  return refused;
+}
+
 ScriptBridge::ScriptBridge(ScriptReader script, std::unique_ptr<Transcript> transcript,
                            std::ostream& errors, std::string_view name, int16_t mode,
                            std::vector<std::string> resource_folders)
     : script_(std::move(script)),
       transcript_(transcript ? std::move(transcript) : std::make_unique<Transcript>()),
       errors_(errors),
-      resources_(std::move(resource_folders)) {
-  const ScriptStep* first = NextStep();
-  if (first != nullptr && first->kind == Kind::kRefuse) {
-    Consume(*first);
-    refused_ = true;
-    status_ = 1;
-    errors_ << "quillmere: the script refuses the connection (script line " << first->line
-            << ": refuse)\n";
-    errors_.flush();
-  }
+      model_(std::move(resource_folders), errors) {
   Write(CallLine("BridgeOpen").Text(name).Number(mode));
 }
 
@@ -58,11 +124,7 @@ ScriptBridge::~ScriptBridge() {
   // Nothing may leave a destructor, not even a failed allocation.
   try {
     ReportUnusedSteps();
-    if (!transcript_->Close() && !failed_) {
-      errors_ << "quillmere: cannot write the transcript " << QuoteText(transcript_->name()) << ": "
-              << transcript_->failure() << '\n';
-      errors_.flush();
-    }
+    if (!failed_) CloseTranscript(*transcript_, errors_);
   } catch (...) {
   }
 }
@@ -77,11 +139,8 @@ void ScriptBridge::Consume(const ScriptStep& step) {
 }
 
 void ScriptBridge::Record(std::string_view line) {
-  if (transcript_->Write(line)) return;
+  if (qm::Record(*transcript_, errors_, line)) return;
   failed_ = true;
-  errors_ << "quillmere: cannot write the transcript " << QuoteText(transcript_->name()) << ": "
-          << transcript_->failure() << '\n';
-  errors_.flush();
   throw ProgramEnd(kStatusNoConnection);
 }
 
@@ -99,7 +158,7 @@ void ScriptBridge::FailWaiting(const CallLine& call, int line, const std::string
 }
 
 void ScriptBridge::ReportUnusedSteps() {
-  if (reported_ || failed_ || refused_) return;
+  if (reported_ || failed_) return;
   reported_ = true;
   const ScriptStep* next = script_.Next();
   if (next == nullptr) return;
@@ -111,20 +170,16 @@ void ScriptBridge::ReportUnusedSteps() {
 }
 
 int16_t ScriptBridge::BridgeStatus() {
-  Write(CallLine("BridgeStatus").Returns().Number(status_));
-  return status_;
+  Write(CallLine("BridgeStatus").Returns().Number(model_.status()));
+  return model_.status();
 }
 
 void ScriptBridge::BridgeClose() {
-  if (refused_) return;
-  status_ = 0;
+  model_.Succeed();
   Write(CallLine("BridgeClose"));
   ReportUnusedSteps();
-  if (!transcript_->Close()) {
+  if (!CloseTranscript(*transcript_, errors_)) {
     failed_ = true;
-    errors_ << "quillmere: cannot write the transcript " << QuoteText(transcript_->name()) << ": "
-            << transcript_->failure() << '\n';
-    errors_.flush();
     throw ProgramEnd(kStatusNoConnection);
   }
 }
@@ -140,8 +195,7 @@ void ScriptBridge::Deliver(BridgeMessage& message, Handle window, int16_t number
 
 void ScriptBridge::BridgePeekMessage(BridgeMessage& message) {
   message = BridgeMessage{};
-  if (refused_) return;
-  status_ = 0;
+  model_.Succeed();
   if (idle_left_ > 0) {
     --idle_left_;
     return;
@@ -151,10 +205,10 @@ void ScriptBridge::BridgePeekMessage(BridgeMessage& message) {
     const ScriptStep* step = NextStep();
     if (step == nullptr) Fail(script_.end_line(), "the script has ended", doing);
     const ScriptStep& s = *step;
-    Handle dialog = windows_.work_dialog();
-    Window* control = windows_.FindControl(dialog, s.id);
+    Handle dialog = model_.work_dialog();
+    Window* control = model_.FindControl(dialog, s.id);
     // A withdrawn dialog (or a disabled control) takes no input.
-    bool unreachable = control != nullptr && !control->TakesInput(*windows_.Find(dialog));
+    bool unreachable = control != nullptr && !control->TakesInput(*model_.Find(dialog));
     switch (s.kind) {
       case Kind::kMalformed:
         Fail(s.line, s.problem, doing);
@@ -171,15 +225,15 @@ void ScriptBridge::BridgePeekMessage(BridgeMessage& message) {
              doing);
       case Kind::kMenu:
         Consume(s);
-        Deliver(message, windows_.main_window(), WM_COMMAND, s.id, 0);
+        Deliver(message, model_.main_window(), WM_COMMAND, s.id, 0);
         return;
       case Kind::kClose:
         Consume(s);
-        Deliver(message, windows_.main_window(), WM_SYSCOMMAND, SC_CLOSE, 0);
+        Deliver(message, model_.main_window(), WM_SYSCOMMAND, SC_CLOSE, 0);
         return;
       case Kind::kPost:
         Consume(s);
-        Deliver(message, windows_.main_window(), s.message, s.id, s.code);
+        Deliver(message, model_.main_window(), s.message, s.id, s.code);
         return;
       case Kind::kClick:
         Consume(s);
@@ -210,7 +264,7 @@ void ScriptBridge::BridgePeekMessage(BridgeMessage& message) {
         }
         Consume(s);
         control->selected = index;
-        if ((control->style & LBS_NOTIFY) == 0) continue;  // it reports nothing
+        if (!control->ReportsDoubleClicks()) continue;
         Deliver(message, dialog, WM_COMMAND, s.id, LBN_DBLCLK);
         return;
       }
@@ -254,11 +308,11 @@ void ScriptBridge::RemoveFile(const ScriptStep& s, const std::string& doing) {
 }
 
 void ScriptBridge::Dump() {
-  Window* dialog = windows_.Find(windows_.work_dialog());
+  Window* dialog = model_.Find(model_.work_dialog());
   if (dialog == nullptr) return;
   std::vector<const Window*> shown;
   for (Handle h : dialog->controls) {
-    const Window* c = windows_.Find(h);
+    const Window* c = model_.Find(h);
     if (c->IsEdit() || c->IsListBox()) shown.push_back(c);
   }
   std::stable_sort(shown.begin(), shown.end(), [](const Window* a, const Window* b) {
@@ -281,15 +335,12 @@ void ScriptBridge::Dump() {
 }
 
 void ScriptBridge::BridgeYield() {
-  if (refused_) return;
-  status_ = 0;
+  model_.Succeed();
 }
 
 Handle ScriptBridge::CreateWindow(std::string_view title, int16_t x, int16_t y, int16_t width,
                                   int16_t height) {
-  if (refused_) return 0;
-  Handle h = windows_.CreateMainWindow(title);
-  status_ = 0;
+  const Handle h = model_.CreateWindow(title);
   Write(CallLine("CreateWindow")
             .Text(title)
             .Number(x)
@@ -302,27 +353,14 @@ Handle ScriptBridge::CreateWindow(std::string_view title, int16_t x, int16_t y, 
 }
 
 Handle ScriptBridge::OpenResourceScript(std::string_view file_name) {
-  if (refused_) return 0;
-  const Handle h = resources_.Open(file_name, errors_);
-  status_ = h != 0 ? 0 : 1;
+  const Handle h = model_.OpenResourceScript(file_name);
   Write(CallLine("OpenResourceScript").Text(file_name).Returns().Number(h));
   return h;
 }
 
 Handle ScriptBridge::LoadMenuFromScript(Handle script, int16_t reserved,
                                         std::string_view template_name) {
-  if (refused_) return 0;
-  Handle h = 0;
-  status_ = 1;
-  if (const ResourceScript* r = resources_.Find(script)) {
-    if (const MenuTemplate* menu = r->FindMenu(template_name)) {
-      h = windows_.CreateMenu(*menu);
-      status_ = 0;
-    } else {
-      errors_ << "quillmere: " << r->file_name << " has no menu " << template_name << '\n';
-      errors_.flush();
-    }
-  }
+  const Handle h = model_.LoadMenuFromScript(script, template_name);
   Write(CallLine("LoadMenuFromScript")
             .Number(script)
             .Number(reserved)
@@ -333,80 +371,39 @@ Handle ScriptBridge::LoadMenuFromScript(Handle script, int16_t reserved,
 }
 
 void ScriptBridge::SetMenu(Handle menu) {
-  if (refused_) return;
-  Window* m = windows_.Find(menu);
-  status_ = 1;
-  if (m != nullptr && m->kind == Window::Kind::kMenu && windows_.main_window() != 0) {
-    menu_ = menu;
-    status_ = 0;
-  }
+  model_.SetMenu(menu);
   Write(CallLine("SetMenu").Number(menu));
 }
 
 Handle ScriptBridge::CreateDialogFromScript(Handle script, std::string_view template_name) {
-  if (refused_) return 0;
-  Handle h = 0;
-  status_ = 1;
-  if (const ResourceScript* r = resources_.Find(script)) {
-    if (const DialogTemplate* dialog = r->FindDialog(template_name)) {
-      h = windows_.CreateDialog(*dialog);
-      status_ = 0;
-    } else {
-      errors_ << "quillmere: " << r->file_name << " has no dialog " << template_name << '\n';
-      errors_.flush();
-    }
-  }
+  const Handle h = model_.CreateDialogFromScript(script, template_name);
   Write(CallLine("CreateDialogFromScript").Number(script).Text(template_name).Returns().Number(h));
   return h;
 }
 
 void ScriptBridge::SetDialogAvailable(Handle dialog, int16_t available) {
-  if (refused_) return;
-  Window* d = windows_.Find(dialog);
-  status_ = 1;
-  if (d != nullptr && d->kind == Window::Kind::kDialog) {
-    d->available = available != 0;
-    status_ = 0;
-  }
+  model_.SetDialogAvailable(dialog, available);
   Write(CallLine("SetDialogAvailable").Number(dialog).Number(available));
 }
 
 void ScriptBridge::RefreshWindow(Handle window) {
-  if (refused_) return;
-  Window* w = windows_.Find(window);
-  status_ = (w != nullptr && w->kind != Window::Kind::kMenu) ? 0 : 1;
+  model_.RefreshWindow(window);
   Write(CallLine("RefreshWindow").Number(window));
 }
 
 Handle ScriptBridge::GetDlgItem(Handle dialog, int16_t identifier) {
-  if (refused_) return 0;
-  Window* c = windows_.FindControl(dialog, identifier);
-  Handle h = c != nullptr ? c->handle : 0;
-  status_ = c != nullptr ? 0 : 1;
+  const Handle h = model_.GetDlgItem(dialog, identifier);
   Write(CallLine("GetDlgItem").Number(dialog).Number(identifier).Returns().Number(h));
   return h;
 }
 
 void ScriptBridge::SetWindowText(Handle control, std::string_view text) {
-  if (refused_) return;
-  Window* w = windows_.Find(control);
-  status_ = 1;
-  if (w != nullptr && w->kind != Window::Kind::kMenu) {
-    qm::SetText(*w, text);
-    status_ = 0;
-  }
+  model_.SetWindowText(control, text);
   Write(CallLine("SetWindowText").Number(control).Text(text));
 }
 
 std::string ScriptBridge::GetWindowText(Handle control) {
-  if (refused_) return "";
-  Window* w = windows_.Find(control);
-  std::string text;
-  status_ = 1;
-  if (w != nullptr && w->kind != Window::Kind::kMenu) {
-    text = w->text;
-    status_ = 0;
-  }
+  std::string text = model_.GetWindowText(control);
   Write(CallLine("GetWindowText")
             .Number(control)
             .Returns()
@@ -415,65 +412,34 @@ std::string ScriptBridge::GetWindowText(Handle control) {
   return text;
 }
 
-Window* ScriptBridge::Edit(Handle edit) {
-  Window* w = windows_.Find(edit);
-  return w != nullptr && w->IsEdit() ? w : nullptr;
-}
-
-Window* ScriptBridge::ListBox(Handle list) {
-  Window* w = windows_.Find(list);
-  return w != nullptr && w->IsListBox() ? w : nullptr;
-}
-
 void ScriptBridge::EditSetSel(Handle edit, int16_t start, int16_t end) {
-  if (refused_) return;
-  Window* w = Edit(edit);
-  if (w != nullptr) SetSelection(*w, start, end);
-  status_ = w != nullptr ? 0 : 1;
+  model_.EditSetSel(edit, start, end);
   Write(CallLine("EditSetSel").Number(edit).Number(start).Number(end));
 }
 
 void ScriptBridge::EditReplaceSel(Handle edit, std::string_view text) {
-  if (refused_) return;
-  Window* w = Edit(edit);
-  if (w != nullptr) ReplaceSelection(*w, text);
-  status_ = w != nullptr ? 0 : 1;
+  model_.EditReplaceSel(edit, text);
   Write(CallLine("EditReplaceSel").Number(edit).Text(text));
 }
 
 int16_t ScriptBridge::ListBoxAddString(Handle list, std::string_view text) {
-  if (refused_) return -1;
-  Window* w = ListBox(list);
-  int16_t index = w != nullptr ? AddItem(*w, text) : -1;
-  status_ = w != nullptr ? 0 : 1;
+  const int16_t index = model_.ListBoxAddString(list, text);
   Write(CallLine("ListBoxAddString").Number(list).Text(text).Returns().Number(index));
   return index;
 }
 
 void ScriptBridge::ListBoxDeleteString(Handle list, int16_t index) {
-  if (refused_) return;
-  Window* w = ListBox(list);
-  status_ = w != nullptr && DeleteItem(*w, index) ? 0 : 1;
+  model_.ListBoxDeleteString(list, index);
   Write(CallLine("ListBoxDeleteString").Number(list).Number(index));
 }
 
 void ScriptBridge::ListBoxResetContent(Handle list) {
-  if (refused_) return;
-  Window* w = ListBox(list);
-  if (w != nullptr) ResetItems(*w);
-  status_ = w != nullptr ? 0 : 1;
+  model_.ListBoxResetContent(list);
   Write(CallLine("ListBoxResetContent").Number(list));
 }
 
 std::string ScriptBridge::ListBoxGetText(Handle list, int16_t index) {
-  if (refused_) return "";
-  Window* w = ListBox(list);
-  std::string text;
-  status_ = 1;
-  if (w != nullptr && index >= 0 && static_cast<size_t>(index) < w->items.size()) {
-    text = w->items[static_cast<size_t>(index)];
-    status_ = 0;
-  }
+  std::string text = model_.ListBoxGetText(list, index);
   Write(CallLine("ListBoxGetText")
             .Number(list)
             .Number(index)
@@ -484,25 +450,12 @@ std::string ScriptBridge::ListBoxGetText(Handle list, int16_t index) {
 }
 
 void ScriptBridge::ListBoxDir(Handle list, std::string_view pattern, int16_t attributes) {
-  if (refused_) return;
-  Window* w = ListBox(list);
-  // Only the listing of plain files (DDL_READWRITE) is offered.
-  status_ = w != nullptr && attributes == DDL_READWRITE ? 0 : 1;
   Write(CallLine("ListBoxDir").Number(list).Text(pattern).Number(attributes));
-  if (status_ != 0) return;
-  for (const std::string& name : ListMatchingFiles(".", pattern)) AddItem(*w, name);
+  model_.ListBoxDir(list, pattern, attributes);
 }
 
 ListBoxInfoValues ScriptBridge::ListBoxInfo(Handle list) {
-  ListBoxInfoValues info;
-  if (refused_) return info;
-  Window* w = ListBox(list);
-  status_ = 1;
-  if (w != nullptr) {
-    info.values = {w->handle,   w->id, w->dialog, 0, 0, 0, static_cast<int16_t>(w->items.size()),
-                   w->selected, 0};
-    status_ = 0;
-  }
+  const ListBoxInfoValues info = model_.ListBoxInfo(list);
   CallLine call("ListBoxInfo");
   call.Number(list).Returns();
   for (int16_t v : info.values) call.Number(v);
@@ -512,7 +465,6 @@ ListBoxInfoValues ScriptBridge::ListBoxInfo(Handle list) {
 
 int16_t ScriptBridge::MessageBox(Handle owner, std::string_view text, std::string_view caption,
                                  int16_t style) {
-  if (refused_) return 0;
   CallLine call("MessageBox");
   call.Number(owner).Text(text).Text(caption).Number(style);
   const std::string doing =
@@ -542,14 +494,14 @@ int16_t ScriptBridge::MessageBox(Handle owner, std::string_view text, std::strin
                 doing);
   }
   Consume(s);
-  int16_t result = s.kind == Kind::kOk ? IDOK : s.kind == Kind::kYes ? IDYES : IDNO;
-  status_ = 0;
+  const int16_t result = model_.MessageBoxAnswered(s.kind == Kind::kOk    ? IDOK
+                                                   : s.kind == Kind::kYes ? IDYES
+                                                                          : IDNO);
   Write(call.Returns().Number(result));
   return result;
 }
 
 void ScriptBridge::GetOpenFileName(OpenFileNameRequest& request) {
-  if (refused_) return;
   CallLine call("GetOpenFileName");
   call.Number(request.owner)
       .Text(request.filter)
@@ -573,10 +525,9 @@ void ScriptBridge::GetOpenFileName(OpenFileNameRequest& request) {
         "expected file NAME or cancel to answer the dialog, found " + QuoteText(Excerpt(s.source)),
         doing);
   }
-  request.file_offset = request.extension_offset = request.last_out = 0;
   if (s.kind == Kind::kCancel) {
     Consume(s);
-    status_ = 1;
+    model_.FileNotChosen(request);
     Write(call.Returns().Text(request.file).Number(0).Number(0).Number(0));
     return;
   }
@@ -599,10 +550,7 @@ void ScriptBridge::GetOpenFileName(OpenFileNameRequest& request) {
           doing);
     }
   }
-  request.file = name;
-  size_t dot = name.rfind('.');
-  request.extension_offset = dot == std::string::npos ? 0 : static_cast<int16_t>(dot + 1);
-  status_ = 0;
+  model_.FileChosen(request, name);
   Write(call.Returns()
             .Text(request.file)
             .Number(request.file_offset)
@@ -685,8 +633,7 @@ std::unique_ptr<Bridge> OpenScriptBridge(const std::string& script_path,
       return refuse_as(std::strerror(errno));
     }
   }
-  return std::make_unique<ScriptBridge>(std::move(script), std::move(transcript), errors, name,
-                                        mode, folders);
+  return StartScriptBridge(std::move(script), std::move(transcript), errors, name, mode, folders);
 }
 
 }  // namespace qm

@@ -1,4 +1,4 @@
-#include "bridge/scriptsteps.h"
+#include "bridge/script/scriptsteps.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "bridge/scriptsteps.h"
+#include "bridge/script/scriptsteps.h"
 
 #include <unistd.h>
 
@@ -8,7 +8,7 @@
 #include <optional>
 #include <utility>
 
-#include "bridge/transcript.h"
+#include "bridge/script/transcript.h"
 
 namespace qm {
 

@@ -1,4 +1,4 @@
-#include "bridge/scriptbridge.h"
+#include "bridge/script/scriptbridge.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "bridge/testing/counterpartcases.h"
 #include "text/errors.h"
 
 namespace qm {
@@ -556,9 +557,16 @@ TEST_F(ScriptBridgeTest, UnusedStepsAreReportedOnceWhenTheProgramEnds) {
 }
 
 TEST_F(ScriptBridgeTest, RefuseAsTheFirstStepRefusesTheConnection) {
-  ScriptBridge& b = Open("# the display is gone\nrefuse\nmenu 100\n");
-  EXPECT_EQ(b.BridgeStatus(), 1);
-  bridge_.reset();
+  std::unique_ptr<Bridge> b = StartScriptBridge(
+      ScriptReader("# the display is gone\nrefuse\nmenu 100\n"),
+      std::make_unique<Transcript>(&transcript_), errors_, "QLM", 1, {".", QM_TEST_RESOURCES});
+  EXPECT_EQ(b->BridgeStatus(), 1);
+  BridgeMessage m;
+  b->BridgePeekMessage(m);
+  EXPECT_EQ(m.message, 0);
+  EXPECT_EQ(b->CreateWindow("Quillmere", 0, 0, 639, 479), 0);
+  b->BridgeClose();
+  b.reset();
   EXPECT_EQ(Lines(), (std::vector<std::string>{"# 2: refuse", "BridgeOpen(\"QLM\", 1)",
                                                "BridgeStatus() -> 1"}));
   EXPECT_EQ(errors_.str(),
@@ -593,6 +601,21 @@ TEST_F(ScriptBridgeTest, ResourceScriptsOfTheCurrentDirectoryComeFirst) {
             "quillmere: QMMNDLG.RC:3: expected ',' before the control's x position, found '0'\n"
             "quillmere: cannot find the resource script missing.rc\n");
 }
+
+// The cases every counterpart answers alike.
+class ScriptCounterpartTest : public ScriptBridgeTest,
+                              public ::testing::WithParamInterface<testing::CounterpartCase> {};
+
+TEST_P(ScriptCounterpartTest, AnswersAsEveryCounterpart) {
+  const testing::CounterpartCase& c = GetParam();
+  testing::WriteCaseResources();
+  EXPECT_EQ(c.run(Open("")), c.log);
+  EXPECT_EQ(errors_.str(), c.errors);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ScriptCounterpartTest,
+                         ::testing::ValuesIn(testing::CounterpartCases()),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace qm

@@ -1,4 +1,4 @@
-#include "bridge/transcript.h"
+#include "bridge/script/transcript.h"
 
 #include <unistd.h>
 
