@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QIcon>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -87,8 +88,12 @@ std::unique_ptr<Bridge> OpenWindowBridge(std::string_view, int16_t, std::ostream
   start_messages = &messages;
   start_failure = &failure;
   QtMessageHandler previous = qInstallMessageHandler(WhileStarting);
+  // The desktop matches the windows to the desktop entry, and with it the
+  // icon, by this name.
+  QGuiApplication::setDesktopFileName("quillmere");
   auto application = std::make_unique<QApplication>(arguments.argc, arguments.argv.data());
   qInstallMessageHandler(previous);
+  application->setWindowIcon(QIcon::fromTheme("quillmere"));
   start_messages = nullptr;
   start_failure = nullptr;
   std::setlocale(LC_ALL, locale.c_str());
