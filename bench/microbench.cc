@@ -11,9 +11,11 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/countfile.h"
+#include "engine/wordindex.h"
 #include "engine/words.h"
 #include "text/keyedsort.h"
 #include "text/linefiles.h"
@@ -149,6 +151,69 @@ void BM_ExtractLineWords(benchmark::State& state) {
   state.SetItemsProcessed(found);
 }
 BENCHMARK(BM_ExtractLineWords)->Unit(benchmark::kMicrosecond);
+
+// The upper-cased words of the text lines, as counting meets them: 20001
+// words, many met more than once.
+const std::vector<std::string>& UpperCasedWords() {
+  static const std::vector<std::string> words = [] {
+    std::vector<std::string> result;
+    std::vector<std::string_view> line_words;
+    for (const std::string& line : TextLines()) {
+      qm::ExtractLineWords(line, line_words);
+      for (const std::string_view word : line_words) {
+        // Two letters of three words in four: repeats, as real text has.
+        result.push_back(qm::UpperCase(result.size() % 4 == 3 ? word : word.substr(0, 2)));
+      }
+    }
+    return result;
+  }();
+  return words;
+}
+
+// Counting every word in a fresh index, and the same with the standard
+// library's node-based map as the peer.
+void BM_CountInWordIndex(benchmark::State& state) {
+  const std::vector<std::string>& words = UpperCasedWords();
+  for (auto _ : state) {
+    qm::WordIndex index;
+    std::vector<std::string> distinct;
+    std::vector<int16_t> counts;
+    for (const std::string& word : words) {
+      uint64_t hash = qm::kWordHashStart;
+      for (const char c : word) hash = qm::WordHashStep(hash, static_cast<unsigned char>(c));
+      const auto [place, added] = index.Insert(word, hash, distinct);
+      if (added) {
+        counts.push_back(1);
+      } else {
+        ++counts[place];
+      }
+    }
+    benchmark::DoNotOptimize(counts.data());
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(words.size()));
+}
+BENCHMARK(BM_CountInWordIndex)->Unit(benchmark::kMicrosecond);
+
+void BM_CountInUnorderedMap(benchmark::State& state) {
+  const std::vector<std::string>& words = UpperCasedWords();
+  for (auto _ : state) {
+    std::unordered_map<std::string, size_t> index;
+    std::vector<std::string> distinct;
+    std::vector<int16_t> counts;
+    for (const std::string& word : words) {
+      const auto [at, added] = index.try_emplace(word, distinct.size());
+      if (added) {
+        distinct.push_back(word);
+        counts.push_back(1);
+      } else {
+        ++counts[at->second];
+      }
+    }
+    benchmark::DoNotOptimize(counts.data());
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(words.size()));
+}
+BENCHMARK(BM_CountInUnorderedMap)->Unit(benchmark::kMicrosecond);
 
 // Each iteration sorts a fresh copy of the table; the copy is made with the
 // clock stopped (and timed apart, BM_CopyTables).

@@ -14,10 +14,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/countfile.h"
+#include "engine/wordindex.h"
 #include "engine/words.h"
 #include "text/errors.h"
 #include "text/keyedsort.h"
@@ -28,8 +28,22 @@ namespace qm {
 
 namespace {
 
-void UpperCaseInPlace(std::string& word) {
-  for (char& c : word) c = static_cast<char>(UpperCaseChar(static_cast<unsigned char>(c)));
+// A word holds only ASCII letters, apostrophes and hyphens, so upper-casing
+// it moves a to z onto A to Z and nothing else.
+inline char UpperCaseWordChar(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Puts `word` upper-cased into `key` and gives the hash of the result.
+uint64_t UpperCaseKey(std::string_view word, std::string& key) {
+  key.resize(word.size());
+  uint64_t hash = kWordHashStart;
+  for (size_t k = 0; k < word.size(); ++k) {
+    const char c = UpperCaseWordChar(word[k]);
+    key[k] = c;
+    hash = WordHashStep(hash, static_cast<unsigned char>(c));
+  }
+  return hash;
 }
 
 // The distinct words of a text, upper-cased, in the order first met, with
@@ -44,7 +58,7 @@ struct WordTable {
 // WordTableBound: a word after the 20001st is error 9.
 WordTable ReadWords(FileNumber number) {
   WordTable table;
-  std::unordered_map<std::string, size_t> index;
+  WordIndex index;
   std::string line;
   std::string key;
   std::vector<std::string_view> line_words;
@@ -55,14 +69,12 @@ WordTable ReadWords(FileNumber number) {
     for (std::string_view word : line_words) {
       if (table.total > WordTableBound) RaiseError(kSubscriptOutOfRange);
       ++table.total;
-      key.assign(word);
-      UpperCaseInPlace(key);
-      const auto [at, added] = index.try_emplace(key, table.words.size());
+      const uint64_t hash = UpperCaseKey(word, key);
+      const auto [place, added] = index.Insert(key, hash, table.words);
       if (added) {
-        table.words.push_back(key);
         table.counts.push_back(1);
       } else {
-        ++table.counts[at->second];
+        ++table.counts[place];
       }
     }
   }

@@ -209,7 +209,11 @@ class DealtKeys {
     // next[v] is now where the keys of rank v end.
     uint32_t begin = 0;
     for (const uint32_t end : next) {
-      if (end - begin > 1) ties_.emplace_back(begin, end);
+      if (end - begin == 2) {
+        pairs_of_two_.push_back(begin);
+      } else if (end - begin > 2) {
+        ties_.emplace_back(begin, end);
+      }
       begin = end;
     }
   }
@@ -259,6 +263,13 @@ class DealtKeys {
   };
 
   void SortTies() {
+    // Most ties are of two keys: one comparison puts them back in order.
+    for (const uint32_t k : pairs_of_two_) {
+      if (place_[k] > place_[k + 1]) {
+        std::swap(place_[k], place_[k + 1]);
+        std::swap(key_[k], key_[k + 1]);
+      }
+    }
     for (const auto& [begin, end] : ties_) {
       if (end - begin > kSmallTie) {
         pairs_.clear();
@@ -286,7 +297,8 @@ class DealtKeys {
 
   std::vector<uint32_t> place_;                       // where the key of each slot stands
   std::vector<uint32_t> key_;                         // the position it started from
-  std::vector<std::pair<uint32_t, uint32_t>> ties_;   // slots of ranks held twice or more
+  std::vector<uint32_t> pairs_of_two_;                // the first slot of each rank held twice
+  std::vector<std::pair<uint32_t, uint32_t>> ties_;   // slots of ranks held three times or more
   std::vector<std::pair<uint32_t, uint32_t>> pairs_;  // for sorting a large tie
   std::vector<uint32_t> next_;
 };

@@ -155,17 +155,19 @@ class FoldedKeys {
   std::vector<uint64_t> prefixes_;
 };
 
-// The positions 0 .. n - 1 in the order of their keys: a radix sort on the
-// prefixes, a byte at a time from the last (bytes that are the same in every
-// prefix are passed over), then an ordinary sort of each run of equal
-// prefixes.
+// The keys are ordered by a radix sort on their prefixes (digits that are
+// the same in every prefix are passed over), then an ordinary sort of each
+// run of equal prefixes, and ranked in that order.
 // The prefixes are sorted by digits of this many bits, from the last: six
 // passes over the keys instead of eight for bytes.
 constexpr int kDigitBits = 11;
 constexpr size_t kDigitValues = size_t{1} << kDigitBits;
 
-// The result is left in buffers.first.
-void OrderKeys(const FoldedKeys& keys, size_t n, SortBuffers& buffers) {
+// Fills ranks[p] with the rank of key p (equal keys share a rank, a greater
+// key has a greater one) and returns the number of ranks.  The order of the
+// keys is left in buffers.first.
+uint32_t RankKeys(const FoldedKeys& keys, size_t n, SortBuffers& buffers,
+                  std::vector<uint32_t>& ranks) {
   constexpr int kDigits = (64 + kDigitBits - 1) / kDigitBits;
   auto digit = [&keys](uint32_t p, int d) {
     return static_cast<uint32_t>((keys.prefix(p) >> (d * kDigitBits)) & (kDigitValues - 1));
@@ -194,16 +196,27 @@ void OrderKeys(const FoldedKeys& keys, size_t n, SortBuffers& buffers) {
     for (const uint32_t p : order) spare[table[digit(p, d)]++] = p;
     order.swap(spare);
   }
-  for (size_t k = 0; k < n;) {
+  // Keys of different prefixes differ, so only within a run of equal
+  // prefixes can two neighbours share a rank.
+  uint32_t rank = 0;
+  for (size_t k = 0; k < n; ++rank) {
+    const uint64_t prefix = keys.prefix(order[k]);
     size_t end = k + 1;
-    while (end < n && keys.prefix(order[end]) == keys.prefix(order[k])) ++end;
+    while (end < n && keys.prefix(order[end]) == prefix) ++end;
+    ranks[order[k]] = rank;
     if (end - k > 1) {
       std::sort(order.begin() + static_cast<ptrdiff_t>(k),
                 order.begin() + static_cast<ptrdiff_t>(end),
                 [&keys](uint32_t a, uint32_t b) { return keys.Compare(a, b) < 0; });
+      ranks[order[k]] = rank;
+      for (size_t j = k + 1; j < end; ++j) {
+        if (keys.Compare(order[j - 1], order[j]) != 0) ++rank;
+        ranks[order[j]] = rank;
+      }
     }
     k = end;
   }
+  return rank;
 }
 
 // The ranks of 16-bit keys: one bit for each value present, and the number of
@@ -270,19 +283,8 @@ void SortWithTags(std::vector<std::string>& keys, int first, int count, std::vec
 
   // Rank the keys: equal keys get the same rank, a greater key a greater one.
   std::vector<uint32_t> ranks(n);
-  uint32_t rank_count = 0;
   SortBuffers buffers;
-  {
-    const FoldedKeys folded(range, n, collation);
-    OrderKeys(folded, n, buffers);
-    const std::vector<uint32_t>& sorted = buffers.first;
-    uint32_t rank = 0;
-    for (size_t k = 0; k < n; ++k) {
-      if (k > 0 && folded.Compare(sorted[k - 1], sorted[k]) != 0) ++rank;
-      ranks[sorted[k]] = rank;
-    }
-    rank_count = rank + 1;
-  }
+  const uint32_t rank_count = RankKeys(FoldedKeys(range, n, collation), n, buffers, ranks);
   Reverse(ranks, rank_count, order);
   std::vector<uint32_t> from =
       HalvingGapOrder(std::move(ranks), rank_count, ChainPass::Chosen, &buffers);

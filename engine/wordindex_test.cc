@@ -1,0 +1,78 @@
+#include "engine/wordindex.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace qm {
+namespace {
+
+std::string Numbered(int k) {
+  std::string word = "W";
+  word += std::to_string(k);
+  return word;
+}
+
+uint64_t HashOf(std::string_view word) {
+  uint64_t hash = kWordHashStart;
+  for (const char c : word) hash = WordHashStep(hash, static_cast<unsigned char>(c));
+  return hash;
+}
+
+// An index and the list of words it adds to.
+struct Counted {
+  WordIndex index;
+  std::vector<std::string> words;
+  std::pair<size_t, bool> Add(const std::string& word, uint64_t hash) {
+    return index.Insert(word, hash, words);
+  }
+};
+
+// Every word gets the next place the first time and that place ever after,
+// through every growth of the table (20001 words: the most a text holds),
+// and words differing in one byte, in length only or by a zero byte stay
+// apart.
+TEST(WordIndexTest, EachWordKeepsTheFirstPlaceItWasGiven) {
+  std::vector<std::string> distinct;
+  for (int k = 0; k < 20001; ++k) distinct.push_back(Numbered(k));
+  for (const char* extra : {"", "A", "AA", "AB", "BA"}) distinct.emplace_back(extra);
+  distinct.push_back(std::string("A\0", 2));
+  Counted table;
+  for (int round = 0; round < 2; ++round) {
+    for (size_t k = 0; k < distinct.size(); ++k) {
+      const auto [place, added] = table.Add(distinct[k], HashOf(distinct[k]));
+      ASSERT_EQ(place, k) << distinct[k];
+      ASSERT_EQ(added, round == 0) << distinct[k];
+    }
+  }
+  EXPECT_EQ(table.words, distinct);
+}
+
+// Words whose hashes agree, wholly or in the bits that pick the slot, are
+// told apart by their text.
+TEST(WordIndexTest, CollidingHashesStayApart) {
+  const struct {
+    const char* name;
+    uint64_t (*hash)(int k);
+  } cases[] = {
+      {"one hash for all", [](int) { return uint64_t{42}; }},
+      {"four hashes", [](int k) { return static_cast<uint64_t>(k % 4) << 62; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Counted table;
+    for (int round = 0; round < 2; ++round) {
+      for (int k = 0; k < 600; ++k) {
+        const auto [place, added] = table.Add(Numbered(k), c.hash(k));
+        ASSERT_EQ(place, static_cast<size_t>(k));
+        ASSERT_EQ(added, round == 0);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qm
