@@ -1,10 +1,9 @@
 // What the tests of every layer share: a scratch folder made fresh and
 // removed at the end, a folder made current for a while, the number of the
 // error an action raises, a file's bytes written and read back, and lines
-// joined or split.  Tests link qm_text_test_support for these; nothing in
-// them reaches the file layer's numbered files, so they also serve tests
-// that work beside the file layer (a program run from outside, a fixture
-// that must look at a file the program is still writing).
+// joined or split.  Tests link qm_text_test_support for these.  They go
+// through plain streams, never the numbered line files, so they see a file
+// as another program would.
 #pragma once
 
 #include <functional>
