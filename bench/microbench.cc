@@ -20,6 +20,7 @@
 #include "text/keyedsort.h"
 #include "text/linefiles.h"
 #include "text/strings.h"
+#include "text/testing.h"
 
 namespace {
 
@@ -64,13 +65,8 @@ const Tables& EntryTables() {
 
 // The folder of the input files, made once, removed at exit.
 const std::string& Folder() {
-  static const std::string folder = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qm-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    std::atexit([] { std::filesystem::remove_all(Folder()); });
-    return pattern;
-  }();
-  return folder;
+  static const qm::testing::ScratchFolder folder("qm-bench");
+  return folder.path();
 }
 
 // A count file of kEntries entries "word, count" with CR LF line ends.

@@ -1,13 +1,8 @@
 #include "engine/procedure_test_support.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "text/errors.h"
 #include "text/linefiles.h"
@@ -58,29 +53,22 @@ Outcome FailedWith(int number) {
 }
 
 void ProcedureTest::SetUp() {
-  previous_ = fs::current_path().string();
-  std::string pattern = (fs::temp_directory_path() / "qm-engine-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  folder_ = pattern;
-  fs::current_path(folder_);
+  folder_.emplace("qm-engine");
+  current_.emplace(folder_->path());
 }
 
 void ProcedureTest::TearDown() {
   CloseAllFiles();
-  fs::current_path(previous_);
-  std::error_code ignored;
-  fs::remove_all(folder_, ignored);
+  current_.reset();
+  folder_.reset();
 }
 
 void ProcedureTest::Put(const std::string& name, const std::string& bytes) {
-  std::ofstream(name, std::ios::binary) << bytes;
+  WriteFile(name, bytes);
 }
 
 std::string ProcedureTest::Get(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
+  return ReadFile(name);
 }
 
 std::vector<std::string> ProcedureTest::Names() {
@@ -108,12 +96,6 @@ Outcome ProcedureTest::Run(const std::function<void()>& body) {
   FlushConsole();
   outcome.console = ::testing::internal::GetCapturedStdout();
   return outcome;
-}
-
-std::string Lines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
 }
 
 std::string NumberedEntries(int n, int first) {

@@ -1,14 +1,17 @@
 // What the tests of the count-file procedures share: a host that records
-// what a procedure asks of its program, and a fresh folder to work in.
+// what a procedure asks of its program, and a fresh folder to work in (the
+// shared helpers of text/testing.h).
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/host.h"
+#include "text/testing.h"
 
 namespace qm::testing {
 
@@ -60,12 +63,9 @@ class ProcedureTest : public ::testing::Test {
   static Outcome Run(const std::function<void()>& body);
 
  private:
-  std::string folder_;
-  std::string previous_;
+  std::optional<ScratchFolder> folder_;
+  std::optional<CurrentFolder> current_;
 };
-
-// The lines joined, each ended by CR LF.
-std::string Lines(const std::vector<std::string>& lines);
 
 // n entry lines "W00000, 1" ... with distinct words.
 std::string NumberedEntries(int n, int first = 0);

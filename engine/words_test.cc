@@ -8,6 +8,7 @@
 
 #include "text/errors.h"
 #include "text/strings.h"
+#include "text/testing.h"
 
 namespace qm {
 namespace {
@@ -30,13 +31,9 @@ std::string LetterLine(int n) {
   return line;
 }
 
+// The number of the error that extracting the words of `line` raises; 0 when none.
 int ErrorOf(std::string_view line) {
-  try {
-    Extract(line);
-  } catch (const NumberedError& e) {
-    return e.number();
-  }
-  return 0;
+  return testing::ErrorOf([&] { Extract(line); });
 }
 
 TEST(ExtractLineWordsTest, Table) {

@@ -23,6 +23,7 @@
 #include "tools/cntsort/cntsort.h"
 #include "tools/cntstat/cntstat.h"
 #include "tools/common/program_test_support.h"
+#include "tools/common/usage.h"
 
 namespace qm {
 namespace {
@@ -83,7 +84,8 @@ Outcome RunWorkload(const Workload& w, int k, int error_number) {
   FlushConsole();
   ::testing::internal::CaptureStdout();
   qm::testing::FailFileSystemCall(k, error_number);
-  run.status = RunMain(w.program, static_cast<int>(argv.size()), argv.data(), w.body);
+  run.status =
+      RunMain(w.program, ToolUsage(w.program), static_cast<int>(argv.size()), argv.data(), w.body);
   run.calls = qm::testing::FileSystemCallCount();
   qm::testing::FailFileSystemCall(0, 0);
   FlushConsole();

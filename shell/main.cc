@@ -4,10 +4,11 @@
 
 #include "shell/bridge.h"
 #include "shell/shell.h"
+#include "shell/usage.h"
 #include "text/runmain.h"
 
 int main(int argc, char** argv) {
   // "--help" or "--version" as the whole command line answers without a window.
-  return qm::RunMain("quillmere", argc, argv,
+  return qm::RunMain("quillmere", qm::QuillmereUsage(), argc, argv,
                      [](std::string_view) { return qm::RunShell(qm::BridgeOpen); });
 }

@@ -1,16 +1,12 @@
 // A fresh directory for each test of the file units, and helpers that put
 // bytes into it and take them out again through plain streams or through
-// the numbered line files.
+// the numbered line files.  Built on the shared helpers of text/testing.h.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,18 +14,11 @@
 #include "text/errors.h"
 #include "text/filesystem.h"
 #include "text/linefiles.h"
+#include "text/testing.h"
 
 namespace qm {
 
-// The number of the NumberedError that `action` raised; 0 when it raised none.
-inline int ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const NumberedError& error) {
-    return error.number();
-  }
-  return 0;
-}
+using testing::ErrorOf;
 
 // A relative path of `size` characters, through directories that do not
 // exist, no name in it longer than 201 characters.
@@ -42,39 +31,23 @@ inline std::string LongPath(size_t size) {
 
 class FileFolderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qm-linefiles-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-
   void TearDown() override {
     CloseAllFiles();
     testing::FailFileSystemCall(0, 0);
-    std::filesystem::remove_all(dir_);
+    // The folder itself goes with the fixture.
   }
 
-  std::string Path(std::string_view name) const { return dir_ + "/" + std::string(name); }
+  std::string Path(std::string_view name) const { return folder_.Path(name); }
 
   void WriteBytes(std::string_view name, std::string_view bytes) const {
-    std::ofstream out(Path(name), std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    ASSERT_TRUE(out.good());
+    testing::WriteFile(Path(name), bytes);
   }
 
-  std::string ReadBytes(std::string_view name) const {
-    std::ifstream in(Path(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  std::string ReadBytes(std::string_view name) const { return testing::ReadFile(Path(name)); }
 
   // The names in the test directory (temporaries would show here), sorted.
   std::vector<std::string> Entries(std::string_view subdirectory = "") const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(Path(subdirectory))) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
+    return folder_.Entries(subdirectory);
   }
 
   // The lines a reader takes from `name`: ReadLine while AtEndOfData is false.
@@ -97,7 +70,8 @@ class FileFolderTest : public ::testing::Test {
     CloseFile(1);
   }
 
-  std::string dir_;
+  testing::ScratchFolder folder_{"qm-linefiles"};
+  std::string dir_ = folder_.path();
 };
 
 }  // namespace qm

@@ -10,7 +10,7 @@
 #include "text/errors.h"
 #include "text/linefiles.h"
 #include "text/process.h"
-#include "text/usage.h"
+#include "text/version.h"
 
 namespace qm {
 
@@ -61,12 +61,13 @@ int RunToEnd(std::string_view program, const std::function<int()>& work) {
   return status;
 }
 
-int RunMain(std::string_view program, int argc, const char* const* argv, const ProgramBody& body) {
+int RunMain(std::string_view program, std::string_view usage, int argc, const char* const* argv,
+            const ProgramBody& body) {
   if (!PrepareProcess()) return ReportNoMemoryAtStart();
   return RunToEnd(program, [&] {
     const std::string command_tail = CommandTail(argc, argv);
     if (command_tail == "--help") {
-      PrintText(Console, UsageText(program));
+      PrintText(Console, usage);
     } else if (command_tail == "--version") {
       PrintText(Console, VersionText(program));
     } else {

@@ -1,7 +1,7 @@
 // The run of a program of the suite, from main() to its exit status: the
 // start-up preparation, --help and --version, the report of a failure, the
 // program end and the files closed.  cntmerge, cntstat, cntsort, cntcount
-// and quillmere all run this way; each gives only its body.
+// and quillmere all run this way; each gives its usage text and its body.
 #pragma once
 
 #include <functional>
@@ -26,8 +26,10 @@ int RunToEnd(std::string_view program, const std::function<int()>& work);
 // The whole main() of a program: prepares the process for signals and for
 // running out of memory (text/process.h), then runs `body` on the command
 // tail to the end as RunToEnd does.  A command tail that is exactly "--help"
-// or "--version" prints the program's usage or version text instead (a file
-// of that name is still reachable as ./--help).
-int RunMain(std::string_view program, int argc, const char* const* argv, const ProgramBody& body);
+// prints `usage`, the program's own usage text, instead, and one that is
+// exactly "--version" the suite's version text for `program`
+// (text/version.h); a file of either name is still reachable as ./--help.
+int RunMain(std::string_view program, std::string_view usage, int argc, const char* const* argv,
+            const ProgramBody& body);
 
 }  // namespace qm

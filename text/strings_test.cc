@@ -8,20 +8,12 @@
 #include <string_view>
 
 #include "text/errors.h"
+#include "text/testing.h"
 
 namespace qm {
 namespace {
 
-// The number of the NumberedError that `action` raises, or 0 when it raises none.
-template <typename Action>
-int ErrorOf(Action action) {
-  try {
-    action();
-  } catch (const NumberedError& error) {
-    return error.number();
-  }
-  return 0;
-}
+using testing::ErrorOf;
 
 struct TwoTextCase {
   std::string_view text;

@@ -3,7 +3,8 @@
 
 #include "text/runmain.h"
 #include "tools/cntcount/cntcount.h"
+#include "tools/common/usage.h"
 
 int main(int argc, char** argv) {
-  return qm::RunMain("cntcount", argc, argv, qm::RunCntcount);
+  return qm::RunMain("cntcount", qm::ToolUsage("cntcount"), argc, argv, qm::RunCntcount);
 }

@@ -3,7 +3,8 @@
 
 #include "text/runmain.h"
 #include "tools/cntmerge/cntmerge.h"
+#include "tools/common/usage.h"
 
 int main(int argc, char** argv) {
-  return qm::RunMain("cntmerge", argc, argv, qm::RunCntmerge);
+  return qm::RunMain("cntmerge", qm::ToolUsage("cntmerge"), argc, argv, qm::RunCntmerge);
 }

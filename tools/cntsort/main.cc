@@ -4,7 +4,8 @@
 
 #include "text/runmain.h"
 #include "tools/cntsort/cntsort.h"
+#include "tools/common/usage.h"
 
 int main(int argc, char** argv) {
-  return qm::RunMain("cntsort", argc, argv, qm::RunCntsort);
+  return qm::RunMain("cntsort", qm::ToolUsage("cntsort"), argc, argv, qm::RunCntsort);
 }

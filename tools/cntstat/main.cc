@@ -3,7 +3,8 @@
 
 #include "text/runmain.h"
 #include "tools/cntstat/cntstat.h"
+#include "tools/common/usage.h"
 
 int main(int argc, char** argv) {
-  return qm::RunMain("cntstat", argc, argv, qm::RunCntstat);
+  return qm::RunMain("cntstat", qm::ToolUsage("cntstat"), argc, argv, qm::RunCntstat);
 }

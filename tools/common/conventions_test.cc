@@ -10,8 +10,9 @@
 #include "text/errors.h"
 #include "text/linefiles.h"
 #include "text/runmain.h"
-#include "text/usage.h"
+#include "text/version.h"
 #include "tools/common/program_test_support.h"
+#include "tools/common/usage.h"
 
 namespace qm {
 namespace {
@@ -95,7 +96,7 @@ TEST_F(ConventionsTest, RunMainEndsEveryPathTheSameWay) {
   const char* argv[] = {"tool", "WORDS.CNT", "/F"};
   for (const Case& c : cases) {
     ConsoleCapture capture;
-    EXPECT_EQ(RunMain("cntstat", 3, argv, c.body), c.status) << c.what;
+    EXPECT_EQ(RunMain("cntstat", ToolUsage("cntstat"), 3, argv, c.body), c.status) << c.what;
     EXPECT_EQ(ErrorHandlerInForce(), nullptr) << c.what;
     const std::string out = capture.Take();
     std::string expected;
@@ -117,10 +118,10 @@ int SeeRequest(std::string_view request) {
 
 TEST_F(ConventionsTest, RunMainTakesTheCommandTail) {
   const char* argv[] = {"tool", "A.CNT", "B.CNT", "/OUT.CNT"};
-  EXPECT_EQ(RunMain("cntstat", 4, argv, SeeRequest), kStatusSuccess);
+  EXPECT_EQ(RunMain("cntstat", ToolUsage("cntstat"), 4, argv, SeeRequest), kStatusSuccess);
   EXPECT_EQ(seen_request, "A.CNT B.CNT /OUT.CNT");
   const char* none[] = {"tool"};
-  RunMain("cntstat", 1, none, SeeRequest);
+  RunMain("cntstat", ToolUsage("cntstat"), 1, none, SeeRequest);
   EXPECT_EQ(seen_request, "");
 }
 
@@ -132,7 +133,7 @@ TEST_F(ConventionsTest, RunMainGivesBackTheHandlerBeforeIt) {
   const char* argv[] = {"tool"};
   static ToolErrorHandler inner;
   ConsoleCapture capture;
-  EXPECT_EQ(RunMain("cntstat", 1, argv,
+  EXPECT_EQ(RunMain("cntstat", ToolUsage("cntstat"), 1, argv,
                     [](std::string_view) -> int {
                       InstallErrorHandler(&inner);
                       RaiseError(kBadFileName);
@@ -155,7 +156,7 @@ TEST_F(ConventionsTest, RunMainClosesAllFiles) {
   const char* argv[] = {"tool"};
   static ToolErrorHandler handler;
   ConsoleCapture capture;
-  EXPECT_EQ(RunMain("cntstat", 1, argv,
+  EXPECT_EQ(RunMain("cntstat", ToolUsage("cntstat"), 1, argv,
                     [](std::string_view) -> int {
                       InstallErrorHandler(&handler);
                       OpenFile(1, input, FileMode::Reading);
@@ -179,15 +180,16 @@ TEST_F(ConventionsTest, RunMainAnswersHelpAndVersion) {
     const char* request;  // what the body sees, or nullptr when it must not run
   };
   const Case cases[] = {
-      {{"tool", "--help"}, std::string(UsageText("cntsort")), nullptr},
-      {{"tool", "--version"}, std::string(VersionText("cntsort")), nullptr},
+      {{"tool", "--help"}, std::string(ToolUsage("cntsort")), nullptr},
+      {{"tool", "--version"}, VersionText("cntsort"), nullptr},
       {{"tool", "--help", "/F"}, "", "--help /F"},
       {{"tool", "./--help"}, "", "./--help"},
   };
   for (const Case& c : cases) {
     seen_request = "(not run)";
     ConsoleCapture capture;
-    EXPECT_EQ(RunMain("cntsort", static_cast<int>(c.argv.size()), c.argv.data(), SeeRequest),
+    EXPECT_EQ(RunMain("cntsort", ToolUsage("cntsort"), static_cast<int>(c.argv.size()),
+                      c.argv.data(), SeeRequest),
               kStatusSuccess);
     EXPECT_EQ(capture.Take(), c.out);
     EXPECT_EQ(seen_request, c.request ? c.request : "(not run)");

@@ -9,10 +9,7 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -20,49 +17,22 @@ namespace qm::testing {
 
 namespace fs = std::filesystem;
 
-Folder::Folder() {
-  std::string pattern = (fs::temp_directory_path() / "qm-tool-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-  path_ = pattern;
-}
-
-Folder::~Folder() {
-  std::error_code ignored;
-  fs::remove_all(path_, ignored);
-}
-
-CurrentFolder::CurrentFolder(const std::string& path) : previous_(fs::current_path().string()) {
-  fs::current_path(path);
-}
-
-CurrentFolder::~CurrentFolder() {
-  std::error_code ignored;
-  fs::current_path(previous_, ignored);
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 void Folder::Put(const Files& files) const {
   for (const auto& [name, bytes] : files) {
-    const fs::path target = fs::path(path_) / name;
+    const fs::path target = fs::path(path()) / name;
     if (!name.empty() && name.back() == '/') {
       fs::create_directories(target);
       continue;
     }
     fs::create_directories(target.parent_path());
-    std::ofstream(target, std::ios::binary) << bytes;
+    WriteFile(target.string(), bytes);
   }
 }
 
 Files Folder::List() const {
   Files files;
-  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(path_)) {
-    std::string name = fs::relative(entry.path(), path_).generic_string();
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(path())) {
+    std::string name = fs::relative(entry.path(), path()).generic_string();
     if (entry.is_directory()) {
       files[name + "/"] = "";
     } else {
@@ -164,12 +134,6 @@ std::string FallingEntries(int n) {
     bytes.append("W").append(5 - number.size(), '0').append(number).append(", 1\r\n");
   }
   return bytes;
-}
-
-std::string Lines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
 }
 
 }  // namespace qm::testing

@@ -1,6 +1,7 @@
 // What the tests of the tools and of the programs' robustness share: fresh
 // folders, running a built program in one and looking at what it left
-// there, reading files back, and the tables of cases with readable names.
+// there, and the tables of cases with readable names.  The scratch folder,
+// ReadFile, Lines and the rest of text/testing.h come with it.
 #pragma once
 
 #include <map>
@@ -11,42 +12,21 @@
 
 #include <gtest/gtest.h>
 
+#include "text/testing.h"
+
 namespace qm::testing {
 
 // Relative path ("sub/A.CNT"; a folder as "sub/") to the exact bytes of the file.
 using Files = std::map<std::string, std::string>;
 
 // A fresh empty folder, removed with everything in it at the end.
-class Folder {
+class Folder : public ScratchFolder {
  public:
-  Folder();
-  ~Folder();
-  Folder(const Folder&) = delete;
-  Folder& operator=(const Folder&) = delete;
+  Folder() : ScratchFolder("qm-tool") {}
 
-  const std::string& path() const { return path_; }
   void Put(const Files& files) const;  // a name ending in "/" makes a folder
   Files List() const;                  // every file and folder below path()
-
- private:
-  std::string path_;
 };
-
-// Makes a folder the current directory for its lifetime, then returns to the
-// one before.
-class CurrentFolder {
- public:
-  explicit CurrentFolder(const std::string& path);
-  ~CurrentFolder();
-  CurrentFolder(const CurrentFolder&) = delete;
-  CurrentFolder& operator=(const CurrentFolder&) = delete;
-
- private:
-  std::string previous_;
-};
-
-// The exact bytes of the file at `path`; empty when it cannot be read.
-std::string ReadFile(const std::string& path);
 
 // Limits a run is held to.
 struct Limits {
@@ -98,8 +78,5 @@ struct NameOfCase {
 
 // n entries "Wnnnnn, 1" in falling order of their words.
 std::string FallingEntries(int n);
-
-// The lines joined, each ended by CR LF.
-std::string Lines(const std::vector<std::string>& lines);
 
 }  // namespace qm::testing

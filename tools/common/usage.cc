@@ -1,20 +1,14 @@
-// The texts of --help and --version.  They summarise the manual pages; keep
-// the two in step when a program's command line or exit statuses change.
+// The usage texts of the tools.  They summarise the manual pages; keep the
+// two in step when a tool's command line or exit statuses change.
 
-#include "text/usage.h"
-
-// The build may pass the project's version; this is the release it names.
-#ifndef QM_VERSION
-#define QM_VERSION "1.0.0"
-#endif
+#include "tools/common/usage.h"
 
 namespace qm {
 namespace {
 
-struct ProgramTexts {
-  std::string_view program;
+struct ToolText {
+  std::string_view tool;
   std::string_view usage;
-  std::string_view version;
 };
 
 // Shared tails of the usage texts.
@@ -25,16 +19,7 @@ struct ProgramTexts {
 #define QM_TOOL_ERROR_STATUS \
   "  2  after an error line: \"Input File Not Found\", \"Error N  Ocurred\"\n"
 
-// As GNU programs print it: the version, then the copyright and licence.
-#define QM_VERSION_LINE(program)                                                 \
-  program " (Quillmere) " QM_VERSION                                             \
-          "\n"                                                                   \
-          "Copyright (C) 2026 the Quillmere developers.\n"                       \
-          "License MIT: <https://opensource.org/license/mit>.\n"                 \
-          "This is free software: you are free to change and redistribute it.\n" \
-          "There is NO WARRANTY, to the extent permitted by law.\n"
-
-constexpr ProgramTexts kPrograms[] = {
+constexpr ToolText kTools[] = {
     {"cntmerge",
      "Usage: cntmerge INPUT... /OUTPUT\n"
      "       cntmerge --help | --version\n"
@@ -49,8 +34,7 @@ constexpr ProgramTexts kPrograms[] = {
      "  0  the output was written\n"
      "  1  after a check line: \"No Input Files Found.\", \"Too Many Input Files:\",\n"
      "     \"File has less than two lines.\"\n" QM_TOOL_ERROR_STATUS
-     "See cntmerge(1) and count-file(5).\n",
-     QM_VERSION_LINE("cntmerge")},
+     "See cntmerge(1) and count-file(5).\n"},
     {"cntstat",
      "Usage: cntstat FILE\n"
      "       cntstat --help | --version\n"
@@ -62,8 +46,7 @@ constexpr ProgramTexts kPrograms[] = {
      "Exit status:\n"
      "  0  the totals were printed\n"
      "  1  after the check line \"No FileName Present on Command Line.\"\n" QM_TOOL_ERROR_STATUS
-     "See cntstat(1) and count-file(5).\n",
-     QM_VERSION_LINE("cntstat")},
+     "See cntstat(1) and count-file(5).\n"},
     {"cntsort",
      "Usage: cntsort FILE [/A | /F]\n"
      "       cntsort --help | --version\n"
@@ -77,8 +60,7 @@ constexpr ProgramTexts kPrograms[] = {
      "  0  the sorted file was written\n"
      "  1  after a check line: \"No FileName Present on Command Line.\",\n"
      "     \"File has less than two lines.\", \"Input Command is Unclear not /A or "
-     "/F\"\n" QM_TOOL_ERROR_STATUS "See cntsort(1) and count-file(5).\n",
-     QM_VERSION_LINE("cntsort")},
+     "/F\"\n" QM_TOOL_ERROR_STATUS "See cntsort(1) and count-file(5).\n"},
     {"cntcount",
      "Usage: cntcount FILE\n"
      "       cntcount --help | --version\n"
@@ -91,51 +73,19 @@ constexpr ProgramTexts kPrograms[] = {
      "Exit status:\n"
      "  0  the count file was written\n"
      "  1  after a check line: \"No FileName Present on Command Line.\",\n"
-     "     \"No Words Found\"\n" QM_TOOL_ERROR_STATUS "See cntcount(1) and count-file(5).\n",
-     QM_VERSION_LINE("cntcount")},
-    {"quillmere",
-     "Usage: quillmere\n"
-     "       quillmere --help | --version\n"
-     "       QLM_SCRIPT=SCRIPT [QLM_TRANSCRIPT=FILE] quillmere\n"
-     "Counts the words of text files, sorts, totals, views and merges count\n"
-     "files, in a window or, with QLM_SCRIPT, replaying the user's actions from\n"
-     "SCRIPT without a display.  Writes count files (BASE.CNT), their backup\n"
-     "copies (BASE.BNT) and short lines on standard output.\n" QM_HELP_OPTIONS "Environment:\n"
-     "  QLM_SCRIPT      the script of user actions to replay instead of a window\n"
-     "  QLM_TRANSCRIPT  the file that receives one line per user-interface call\n"
-     "  DISPLAY, WAYLAND_DISPLAY, QT_QPA_PLATFORM\n"
-     "                  where the window opens\n"
-     "Exit status:\n"
-     "  0  after Yes to the exit question\n"
-     "  1  after a check line: \"No Words Found\", \"File has less than two lines.\"\n"
-     "  2  after the \"Error Box\", or an error before error handling began\n"
-     "  3  no connection: no display and no QLM_SCRIPT, or a script's refuse\n"
-     "  4  a script error\n"
-     "See quillmere(1) and count-file(5).\n",
-     QM_VERSION_LINE("quillmere")},
+     "     \"No Words Found\"\n" QM_TOOL_ERROR_STATUS "See cntcount(1) and count-file(5).\n"},
 };
 
 #undef QM_HELP_OPTIONS
 #undef QM_TOOL_ERROR_STATUS
-#undef QM_VERSION_LINE
-
-const ProgramTexts* Find(std::string_view program) {
-  for (const ProgramTexts& texts : kPrograms) {
-    if (texts.program == program) return &texts;
-  }
-  return nullptr;
-}
 
 }  // namespace
 
-std::string_view UsageText(std::string_view program) {
-  const ProgramTexts* texts = Find(program);
-  return texts != nullptr ? texts->usage : std::string_view();
-}
-
-std::string_view VersionText(std::string_view program) {
-  const ProgramTexts* texts = Find(program);
-  return texts != nullptr ? texts->version : std::string_view();
+std::string_view ToolUsage(std::string_view tool) {
+  for (const ToolText& text : kTools) {
+    if (text.tool == tool) return text.usage;
+  }
+  return {};
 }
 
 }  // namespace qm

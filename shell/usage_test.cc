@@ -1,0 +1,19 @@
+#include "shell/usage.h"
+
+#include <gtest/gtest.h>
+
+#include "text/usage_test_support.h"
+
+namespace qm {
+namespace {
+
+TEST(QuillmereUsage, NamesTheCommandLineOptionsAndExitStatuses) {
+  testing::ExpectUsageText("quillmere", QuillmereUsage(), 4);
+}
+
+TEST(QuillmereUsage, IsPlainTerminalText) {
+  testing::ExpectPlainTerminalText(QuillmereUsage());
+}
+
+}  // namespace
+}  // namespace qm
