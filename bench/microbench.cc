@@ -17,10 +17,10 @@
 #include "engine/countfile.h"
 #include "engine/wordindex.h"
 #include "engine/words.h"
-#include "text/keyedsort.h"
-#include "text/linefiles.h"
-#include "text/strings.h"
-#include "text/testing.h"
+#include "base/keyedsort.h"
+#include "base/linefiles.h"
+#include "base/strings.h"
+#include "base/testing.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "text/ascii.h"
+#include "base/ascii.h"
 
 namespace qm {
 

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "bridge/stylenames.h"
-#include "text/ascii.h"
+#include "base/ascii.h"
 
 namespace qm {
 

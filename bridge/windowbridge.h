@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "shell/bridge.h"
-#include "text/console.h"
+#include "base/console.h"
 
 namespace qm {
 

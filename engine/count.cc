@@ -19,10 +19,10 @@
 #include "engine/countfile.h"
 #include "engine/wordindex.h"
 #include "engine/words.h"
-#include "text/errors.h"
-#include "text/keyedsort.h"
-#include "text/linefiles.h"
-#include "text/strings.h"
+#include "base/errors.h"
+#include "base/keyedsort.h"
+#include "base/linefiles.h"
+#include "base/strings.h"
 
 namespace qm {
 

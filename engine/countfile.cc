@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "text/errors.h"
-#include "text/strings.h"
+#include "base/errors.h"
+#include "base/strings.h"
 
 namespace qm {
 

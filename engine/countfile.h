@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "text/linefiles.h"
+#include "base/linefiles.h"
 
 namespace qm {
 

@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "text/errors.h"
-#include "text/linefiles.h"
-#include "text/strings.h"
+#include "base/errors.h"
+#include "base/linefiles.h"
+#include "base/strings.h"
 
 namespace qm {
 namespace {

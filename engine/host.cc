@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "text/strings.h"
+#include "base/strings.h"
 
 namespace qm {
 

@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "engine/countfile.h"
-#include "text/errors.h"
+#include "base/errors.h"
 
 namespace qm {
 

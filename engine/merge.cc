@@ -11,10 +11,10 @@
 #include <utility>
 
 #include "engine/countfile.h"
-#include "text/errors.h"
-#include "text/keyedsort.h"
-#include "text/linefiles.h"
-#include "text/strings.h"
+#include "base/errors.h"
+#include "base/keyedsort.h"
+#include "base/linefiles.h"
+#include "base/strings.h"
 
 namespace qm {
 

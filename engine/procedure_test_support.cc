@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "text/errors.h"
-#include "text/linefiles.h"
+#include "base/errors.h"
+#include "base/linefiles.h"
 
 namespace qm::testing {
 

@@ -1,6 +1,6 @@
 // What the tests of the count-file procedures share: a host that records
 // what a procedure asks of its program, and a fresh folder to work in (the
-// shared helpers of text/testing.h).
+// shared helpers of base/testing.h).
 #pragma once
 
 #include <functional>
@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/host.h"
-#include "text/testing.h"
+#include "base/testing.h"
 
 namespace qm::testing {
 

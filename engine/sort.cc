@@ -10,12 +10,12 @@
 
 #include "engine/countfile.h"
 #include "engine/requests.h"
-#include "text/errors.h"
-#include "text/filecopy.h"
-#include "text/keyedsort.h"
-#include "text/linefiles.h"
-#include "text/names.h"
-#include "text/strings.h"
+#include "base/errors.h"
+#include "base/filecopy.h"
+#include "base/keyedsort.h"
+#include "base/linefiles.h"
+#include "base/names.h"
+#include "base/strings.h"
 
 namespace qm {
 

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/procedure_test_support.h"
-#include "text/errors.h"
+#include "base/errors.h"
 
 namespace qm::testing {
 namespace {

@@ -8,9 +8,9 @@
 
 #include "engine/countfile.h"
 #include "engine/requests.h"
-#include "text/errors.h"
-#include "text/linefiles.h"
-#include "text/strings.h"
+#include "base/errors.h"
+#include "base/linefiles.h"
+#include "base/strings.h"
 
 namespace qm {
 

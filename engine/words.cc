@@ -9,7 +9,7 @@
 #include <array>
 #include <cstddef>
 
-#include "text/errors.h"
+#include "base/errors.h"
 
 namespace qm {
 

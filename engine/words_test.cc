@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "text/errors.h"
-#include "text/strings.h"
-#include "text/testing.h"
+#include "base/errors.h"
+#include "base/strings.h"
+#include "base/testing.h"
 
 namespace qm {
 namespace {

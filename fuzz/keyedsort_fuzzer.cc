@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "fuzz/check.h"
-#include "text/errors.h"
-#include "text/keyedsort.h"
-#include "text/keyedsort_reference.h"
+#include "base/errors.h"
+#include "base/keyedsort.h"
+#include "base/keyedsort_reference.h"
 
 namespace {
 

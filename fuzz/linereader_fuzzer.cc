@@ -24,9 +24,9 @@
 
 #include "engine/countfile.h"
 #include "fuzz/check.h"
-#include "text/errors.h"
-#include "text/linefiles.h"
-#include "text/strings.h"
+#include "base/errors.h"
+#include "base/linefiles.h"
+#include "base/strings.h"
 
 namespace {
 

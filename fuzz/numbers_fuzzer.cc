@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "fuzz/check.h"
-#include "text/errors.h"
-#include "text/strings.h"
+#include "base/errors.h"
+#include "base/strings.h"
 
 namespace {
 

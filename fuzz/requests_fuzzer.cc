@@ -18,8 +18,8 @@
 #include "engine/merge.h"
 #include "engine/requests.h"
 #include "fuzz/check.h"
-#include "text/errors.h"
-#include "text/linefiles.h"
+#include "base/errors.h"
+#include "base/linefiles.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "engine/words.h"
 #include "fuzz/check.h"
-#include "text/errors.h"
+#include "base/errors.h"
 
 namespace {
 

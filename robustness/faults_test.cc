@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "text/errors.h"
-#include "text/filesystem.h"
-#include "text/linefiles.h"
-#include "text/runmain.h"
+#include "base/errors.h"
+#include "base/filesystem.h"
+#include "base/linefiles.h"
+#include "base/runmain.h"
 #include "tools/cntcount/cntcount.h"
 #include "tools/cntmerge/cntmerge.h"
 #include "tools/cntsort/cntsort.h"

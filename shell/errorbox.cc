@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "text/linefiles.h"
-#include "text/strings.h"
+#include "base/linefiles.h"
+#include "base/strings.h"
 
 namespace qm {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "shell/bridge.h"
-#include "text/errors.h"
+#include "base/errors.h"
 
 namespace qm {
 

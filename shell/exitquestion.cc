@@ -2,7 +2,7 @@
 
 #include "shell/exitquestion.h"
 
-#include "text/linefiles.h"
+#include "base/linefiles.h"
 
 namespace qm {
 

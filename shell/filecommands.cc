@@ -9,7 +9,7 @@
 #include "engine/count.h"
 #include "engine/sort.h"
 #include "engine/totals.h"
-#include "text/linefiles.h"
+#include "base/linefiles.h"
 
 namespace qm {
 

@@ -5,7 +5,7 @@
 #include "shell/exitquestion.h"
 #include "shell/filecommands.h"
 #include "shell/mergedialog.h"
-#include "text/linefiles.h"
+#include "base/linefiles.h"
 
 namespace qm {
 

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "engine/merge.h"
-#include "text/linefiles.h"
-#include "text/strings.h"
+#include "base/linefiles.h"
+#include "base/strings.h"
 
 namespace qm {
 

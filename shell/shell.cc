@@ -9,8 +9,8 @@
 #include "shell/mainloop.h"
 #include "shell/shellhost.h"
 #include "shell/shellstate.h"
-#include "text/errors.h"
-#include "text/runmain.h"
+#include "base/errors.h"
+#include "base/runmain.h"
 
 namespace qm {
 

@@ -21,8 +21,8 @@
 #include "bridge/script/scriptbridge.h"
 #include "shell/shell.h"
 #include "shell/shellstate.h"
-#include "text/console.h"
-#include "text/errors.h"
+#include "base/console.h"
+#include "base/errors.h"
 
 namespace qm::testing {
 namespace {

@@ -2,8 +2,8 @@
 
 #include "shell/shellhost.h"
 
-#include "text/errors.h"
-#include "text/linefiles.h"
+#include "base/errors.h"
+#include "base/linefiles.h"
 
 namespace qm {
 

@@ -2,7 +2,7 @@
 
 #include "shell/startup.h"
 
-#include "text/errors.h"
+#include "base/errors.h"
 
 namespace qm {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "text/usage_test_support.h"
+#include "base/usage_test_support.h"
 
 namespace qm {
 namespace {

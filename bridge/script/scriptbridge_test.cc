@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "bridge/testing/counterpartcases.h"
-#include "text/errors.h"
+#include "base/errors.h"
 
 namespace qm {
 namespace {

@@ -37,8 +37,8 @@
 
 #include "bridge/testing/counterpartcases.h"
 #include "bridge/window/dialogwidgets.h"
-#include "text/console.h"
-#include "text/linefiles.h"
+#include "base/console.h"
+#include "base/linefiles.h"
 
 namespace fs = std::filesystem;
 

@@ -16,7 +16,7 @@
 #include "bridge/window/desktopbridge.h"
 #include "bridge/window/displayprobe.h"
 #include "bridge/windowbridge.h"
-#include "text/errors.h"
+#include "base/errors.h"
 
 namespace qm {
 

@@ -29,7 +29,7 @@
 
 #include "shell/bridge.h"
 #include "shell/shell.h"
-#include "text/linefiles.h"
+#include "base/linefiles.h"
 
 namespace fs = std::filesystem;
 

@@ -2,8 +2,8 @@
 
 #include "engine/count.h"
 #include "engine/requests.h"
-#include "text/errors.h"
-#include "text/linefiles.h"
+#include "base/errors.h"
+#include "base/linefiles.h"
 #include "tools/common/toolhost.h"
 
 namespace qm {

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/count.h"
-#include "text/linefiles.h"
+#include "base/linefiles.h"
 #include "tools/common/program_test_support.h"
 
 namespace qm::testing {

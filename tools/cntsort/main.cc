@@ -2,7 +2,7 @@
 // file in alphabetic (/A) or frequency (/F, the default) order.
 // Usage: cntsort WORDS.CNT /A
 
-#include "text/runmain.h"
+#include "base/runmain.h"
 #include "tools/cntsort/cntsort.h"
 #include "tools/common/usage.h"
 

@@ -1,7 +1,7 @@
 #include "tools/cntstat/cntstat.h"
 
 #include "engine/totals.h"
-#include "text/errors.h"
+#include "base/errors.h"
 #include "tools/common/toolhost.h"
 
 namespace qm {

@@ -15,9 +15,9 @@
 #include <utility>
 #include <vector>
 
-#include "text/errors.h"
-#include "text/filesystem.h"
-#include "text/linefiles.h"
+#include "base/errors.h"
+#include "base/filesystem.h"
+#include "base/linefiles.h"
 #include "tools/cntwords/counter.h"
 #include "tools/cntwords/options.h"
 #include "tools/cntwords/output.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "text/filesystem.h"
+#include "base/filesystem.h"
 #include "tools/cntwords/chunks.h"
 #include "tools/cntwords/utf8.h"
 

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "text/commandtail.h"
-#include "text/linefiles.h"
+#include "base/commandtail.h"
+#include "base/linefiles.h"
 
 namespace qm {
 

@@ -1,8 +1,8 @@
 // What the command-line tools share: their error handler.  They run and end
-// as every program of the suite does (text/runmain.h).
+// as every program of the suite does (base/runmain.h).
 #pragma once
 
-#include "text/errors.h"
+#include "base/errors.h"
 
 namespace qm {
 

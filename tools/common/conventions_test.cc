@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "text/errors.h"
-#include "text/linefiles.h"
-#include "text/runmain.h"
-#include "text/version.h"
+#include "base/errors.h"
+#include "base/linefiles.h"
+#include "base/runmain.h"
+#include "base/version.h"
 #include "tools/common/program_test_support.h"
 #include "tools/common/usage.h"
 

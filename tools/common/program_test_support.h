@@ -1,7 +1,7 @@
 // What the tests of the tools and of the programs' robustness share: fresh
 // folders, running a built program in one and looking at what it left
 // there, and the tables of cases with readable names.  The scratch folder,
-// ReadFile, Lines and the rest of text/testing.h come with it.
+// ReadFile, Lines and the rest of base/testing.h come with it.
 #pragma once
 
 #include <map>
@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "text/testing.h"
+#include "base/testing.h"
 
 namespace qm::testing {
 

@@ -1,6 +1,6 @@
 #include "tools/common/toolhost.h"
 
-#include "text/errors.h"
+#include "base/errors.h"
 #include "tools/common/conventions.h"
 
 namespace qm {

@@ -1,0 +1,307 @@
+// The keyed sort.
+//
+// The keys are ranked once (equal keys share a rank, a greater key has a
+// greater rank): text keys by a radix sort of their folded prefixes, 16-bit
+// keys by the values present.  Comparing two ranks gives the result that
+// comparing the two keys gives, so the order the halving-gap sort reaches on
+// the ranks (chainsort.h) is the one it reaches on the keys; that permutation
+// is then applied to the keys and tags by moving them along its cycles.
+#include "base/keyedsort.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstring>
+#include <utility>
+
+#include "base/ascii.h"
+#include "base/chainsort.h"
+#include "base/errors.h"
+
+namespace qm {
+
+namespace {
+
+constexpr std::array<char, 256> MakeUpperCaseCollation() {
+  std::array<char, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    table[static_cast<size_t>(c)] = AsciiUpper(static_cast<char>(static_cast<unsigned char>(c)));
+  }
+  return table;
+}
+
+constexpr std::array<char, 256> kUpperCaseCollation = MakeUpperCaseCollation();
+
+// Rearranges keys and tags so that position p receives what stood at
+// from[p], moving each element once along the cycles of the permutation.
+// `from` is used up.  The elements a few steps further along the cycle are
+// fetched into the cache ahead of their move: the places are random, and a
+// move waits on memory otherwise.
+template <typename Key, typename Tag>
+void ApplyPermutation(std::vector<uint32_t>& from, Key* keys, Tag* tags) {
+  constexpr int kAhead = 8;
+  const uint32_t n = static_cast<uint32_t>(from.size());
+  for (uint32_t start = 0; start < n; ++start) {
+    if (from[start] == start) continue;
+    Key key = std::move(keys[start]);
+    Tag tag{};
+    if (tags != nullptr) tag = std::move(tags[start]);
+    uint32_t q = start;
+    // It may run round the cycle again; once the start is in place it stays.
+    uint32_t ahead = start;
+    for (int step = 0; step < kAhead; ++step) ahead = from[ahead];
+    for (;;) {
+      __builtin_prefetch(&keys[ahead]);
+      if (tags != nullptr) __builtin_prefetch(&tags[ahead]);
+      ahead = from[ahead];
+      const uint32_t source = from[q];
+      from[q] = q;
+      if (source == start) break;
+      keys[q] = std::move(keys[source]);
+      if (tags != nullptr) tags[q] = std::move(tags[source]);
+      q = source;
+    }
+    keys[q] = std::move(key);
+    if (tags != nullptr) tags[q] = std::move(tag);
+  }
+}
+
+// Checks the arguments before anything changes and gives n.
+template <typename Key, typename Tags>
+size_t RangeLength(const std::vector<Key>& keys, int first, int count, const Tags* tags) {
+  if (keys.empty()) RaiseError(kBadArgument);
+  if (first < 0 || static_cast<size_t>(first) >= keys.size()) RaiseError(kSubscriptOutOfRange);
+  if (count < 0) RaiseError(kBadArgument);
+  const size_t start = static_cast<size_t>(first);
+  if (start + static_cast<size_t>(count) > keys.size()) RaiseError(kBadArgument);
+  const size_t n = count == 0 ? keys.size() - start : static_cast<size_t>(count);
+  if (tags != nullptr && tags->size() < start + n) RaiseError(kBadArgument);
+  return n;
+}
+
+// Folds the bytes a to z of eight bytes onto A to Z: a byte below 0x80
+// whose value lies from 'a' to 'z' loses 0x20.
+inline uint64_t FoldLowerCase(uint64_t bytes) {
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  constexpr uint64_t kHigh = kOnes * 0x80;
+  const uint64_t low7 = bytes & ~kHigh;
+  const uint64_t from_a = low7 + kOnes * (0x80 - 'a');      // high bit: >= 'a'
+  const uint64_t past_z = low7 + kOnes * (0x80 - 'z' - 1);  // high bit: > 'z'
+  const uint64_t lower = from_a & ~past_z & ~bytes & kHigh;
+  return bytes - (lower >> 2);
+}
+
+// The text keys being ranked, compared through the collation (none: plain
+// bytes).  Each key's first 8 folded bytes are held as one big-endian number
+// (zero bytes past the end), which decides most comparisons.
+class FoldedKeys {
+ public:
+  FoldedKeys(const std::string* keys, size_t n, std::string_view collation)
+      : keys_(keys), collation_(collation.empty() ? nullptr : collation.data()), prefixes_(n) {
+    // The usual collation folds eight bytes at once; no collation folds none.
+    const bool upper = collation.size() == 256 &&
+                       std::memcmp(collation.data(), kUpperCaseCollation.data(), 256) == 0;
+    const bool swar = collation.empty() || upper;
+    for (size_t p = 0; p < n; ++p) {
+      const std::string& key = keys[p];
+      uint64_t prefix = 0;
+      if (swar) {
+        // The terminating zero stands in for the bytes past the end, so the
+        // reads do not branch on the length.
+        const char* text = key.c_str();
+        const size_t size = key.size();
+        for (size_t k = 0; k < 8; ++k) {
+          prefix = (prefix << 8) | static_cast<unsigned char>(text[k < size ? k : size]);
+        }
+        if (upper) prefix = FoldLowerCase(prefix);
+      } else {
+        for (size_t k = 0; k < 8; ++k) {
+          const uint64_t byte = k < key.size() ? Fold(key[k]) : 0u;
+          prefix = (prefix << 8) | byte;
+        }
+      }
+      prefixes_[p] = prefix;
+    }
+  }
+
+  uint64_t prefix(uint32_t p) const { return prefixes_[p]; }
+
+  // Compares keys a and b.  Tied prefixes mean the bytes of the common length
+  // agree up to byte 8: a zero byte of the key and a byte past its end look
+  // alike there, and the lengths tell them apart.
+  int Compare(uint32_t a, uint32_t b) const {
+    if (prefixes_[a] != prefixes_[b]) return prefixes_[a] < prefixes_[b] ? -1 : 1;
+    const std::string& x = keys_[a];
+    const std::string& y = keys_[b];
+    const size_t common = x.size() < y.size() ? x.size() : y.size();
+    for (size_t k = 8; k < common; ++k) {
+      const unsigned char u = Fold(x[k]);
+      const unsigned char v = Fold(y[k]);
+      if (u != v) return u < v ? -1 : 1;
+    }
+    if (x.size() == y.size()) return 0;
+    return x.size() < y.size() ? -1 : 1;
+  }
+
+ private:
+  unsigned char Fold(char c) const {
+    const auto u = static_cast<unsigned char>(c);
+    return collation_ == nullptr ? u : static_cast<unsigned char>(collation_[u]);
+  }
+
+  const std::string* keys_;
+  const char* collation_;
+  std::vector<uint64_t> prefixes_;
+};
+
+// The keys are ordered by a radix sort on their prefixes (digits that are
+// the same in every prefix are passed over), then an ordinary sort of each
+// run of equal prefixes, and ranked in that order.
+// The prefixes are sorted by digits of this many bits, from the last: six
+// passes over the keys instead of eight for bytes.
+constexpr int kDigitBits = 11;
+constexpr size_t kDigitValues = size_t{1} << kDigitBits;
+
+// Fills ranks[p] with the rank of key p (equal keys share a rank, a greater
+// key has a greater one) and returns the number of ranks.  The order of the
+// keys is left in buffers.first.
+uint32_t RankKeys(const FoldedKeys& keys, size_t n, SortBuffers& buffers,
+                  std::vector<uint32_t>& ranks) {
+  constexpr int kDigits = (64 + kDigitBits - 1) / kDigitBits;
+  auto digit = [&keys](uint32_t p, int d) {
+    return static_cast<uint32_t>((keys.prefix(p) >> (d * kDigitBits)) & (kDigitValues - 1));
+  };
+  // Every digit's counts in one sweep (on the stack: heap memory freed and
+  // taken again may be given back to the system in between, and then fault).
+  std::array<std::array<uint32_t, kDigitValues>, kDigits> counts{};
+  for (uint32_t p = 0; p < n; ++p) {
+    for (int d = 0; d < kDigits; ++d) ++counts[static_cast<size_t>(d)][digit(p, d)];
+  }
+  std::vector<uint32_t>& order = buffers.first;
+  order.resize(n);
+  for (uint32_t p = 0; p < n; ++p) order[p] = p;
+  std::vector<uint32_t>& spare = buffers.second;
+  spare.resize(n);
+  for (int d = 0; d < kDigits; ++d) {
+    std::array<uint32_t, kDigitValues>& table = counts[static_cast<size_t>(d)];
+    // A digit that is the same in every key orders nothing.
+    if (table[digit(0, d)] == n) continue;
+    uint32_t at = 0;
+    for (uint32_t& c : table) {
+      const uint32_t here = c;
+      c = at;
+      at += here;
+    }
+    for (const uint32_t p : order) spare[table[digit(p, d)]++] = p;
+    order.swap(spare);
+  }
+  // Keys of different prefixes differ, so only within a run of equal
+  // prefixes can two neighbours share a rank.
+  uint32_t rank = 0;
+  for (size_t k = 0; k < n; ++rank) {
+    const uint64_t prefix = keys.prefix(order[k]);
+    size_t end = k + 1;
+    while (end < n && keys.prefix(order[end]) == prefix) ++end;
+    ranks[order[k]] = rank;
+    if (end - k > 1) {
+      std::sort(order.begin() + static_cast<ptrdiff_t>(k),
+                order.begin() + static_cast<ptrdiff_t>(end),
+                [&keys](uint32_t a, uint32_t b) { return keys.Compare(a, b) < 0; });
+      ranks[order[k]] = rank;
+      for (size_t j = k + 1; j < end; ++j) {
+        if (keys.Compare(order[j - 1], order[j]) != 0) ++rank;
+        ranks[order[j]] = rank;
+      }
+    }
+    k = end;
+  }
+  return rank;
+}
+
+// The ranks of 16-bit keys: one bit for each value present, and the number of
+// bits set below a value is its rank.  When the values span few numbers, as
+// counts do, the rank of each is looked up in a table instead.  Returns the
+// number of ranks.
+uint32_t RankIntegers(const int16_t* keys, size_t n, std::vector<uint32_t>& ranks) {
+  constexpr uint32_t kTableSpan = 4096;
+  std::array<uint64_t, 1024> present{};
+  uint32_t low = 0xffff;
+  uint32_t high = 0;
+  for (size_t p = 0; p < n; ++p) {
+    const auto u = static_cast<uint32_t>(keys[p] + 32768);
+    present[u >> 6] |= uint64_t{1} << (u & 63);
+    low = std::min(low, u);
+    high = std::max(high, u);
+  }
+  ranks.resize(n);
+  if (high - low < kTableSpan) {
+    std::array<uint16_t, kTableSpan> rank_of{};
+    uint32_t rank = 0;
+    for (uint32_t u = low; u <= high; ++u) {
+      rank_of[u - low] = static_cast<uint16_t>(rank);
+      rank += static_cast<uint32_t>((present[u >> 6] >> (u & 63)) & 1);
+    }
+    for (size_t p = 0; p < n; ++p) {
+      ranks[p] = rank_of[static_cast<uint32_t>(keys[p] + 32768) - low];
+    }
+    return rank;
+  }
+  std::array<uint32_t, 1024> below{};
+  uint32_t at = 0;
+  for (size_t w = 0; w < present.size(); ++w) {
+    below[w] = at;
+    at += static_cast<uint32_t>(std::popcount(present[w]));
+  }
+  for (size_t p = 0; p < n; ++p) {
+    const auto u = static_cast<uint32_t>(keys[p] + 32768);
+    const uint64_t lower = present[u >> 6] & ((uint64_t{1} << (u & 63)) - 1);
+    ranks[p] = below[u >> 6] + static_cast<uint32_t>(std::popcount(lower));
+  }
+  return at;
+}
+
+// Ranks count down instead of up when the order is descending.
+void Reverse(std::vector<uint32_t>& ranks, uint32_t rank_count, SortOrder order) {
+  if (order == SortOrder::Ascending) return;
+  for (uint32_t& rank : ranks) rank = rank_count - 1 - rank;
+}
+
+}  // namespace
+
+std::string_view UpperCaseCollation() {
+  return std::string_view(kUpperCaseCollation.data(), kUpperCaseCollation.size());
+}
+
+void SortWithTags(std::vector<std::string>& keys, int first, int count, std::vector<int16_t>* tags,
+                  SortOrder order, std::string_view collation) {
+  const size_t n = RangeLength(keys, first, count, tags);
+  if (!collation.empty() && collation.size() != 256) RaiseError(kBadArgument);
+  if (n < 2) return;
+
+  std::string* range = keys.data() + first;
+
+  // Rank the keys: equal keys get the same rank, a greater key a greater one.
+  std::vector<uint32_t> ranks(n);
+  SortBuffers buffers;
+  const uint32_t rank_count = RankKeys(FoldedKeys(range, n, collation), n, buffers, ranks);
+  Reverse(ranks, rank_count, order);
+  std::vector<uint32_t> from =
+      HalvingGapOrder(std::move(ranks), rank_count, ChainPass::Chosen, &buffers);
+  ApplyPermutation(from, range, tags != nullptr ? tags->data() + first : nullptr);
+}
+
+void SortWithTags(std::vector<int16_t>& keys, int first, int count, std::vector<std::string>* tags,
+                  SortOrder order) {
+  const size_t n = RangeLength(keys, first, count, tags);
+  if (n < 2) return;
+
+  int16_t* range = keys.data() + first;
+  std::vector<uint32_t> ranks;
+  const uint32_t rank_count = RankIntegers(range, n, ranks);
+  Reverse(ranks, rank_count, order);
+  std::vector<uint32_t> from = HalvingGapOrder(std::move(ranks), rank_count);
+  ApplyPermutation(from, range, tags != nullptr ? tags->data() + first : nullptr);
+}
+
+}  // namespace qm

@@ -1,0 +1,46 @@
+// What every program does first: signals and the memory reserve.
+
+#include "base/process.h"
+
+#include <cstdlib>
+#include <new>
+
+#include "base/errors.h"
+#include "base/filesystem.h"
+
+namespace qm {
+
+namespace {
+
+// Enough for the exception, the console's buffer and the last report.
+constexpr size_t kReserveSize = 64 * 1024;
+
+void* memory_reserve = nullptr;
+
+// Called by operator new when an allocation fails.  Giving the reserve back
+// and retrying could let the program go on with no reserve left, so the
+// first failure is the end of the work.
+void GiveBackReserveAndFail() {
+  std::free(memory_reserve);
+  memory_reserve = nullptr;
+  throw std::bad_alloc();
+}
+
+}  // namespace
+
+bool PrepareProcess() {
+  fs::PrepareSignals();
+  if (memory_reserve == nullptr) memory_reserve = std::malloc(kReserveSize);
+  if (memory_reserve == nullptr) return false;
+  std::set_new_handler(GiveBackReserveAndFail);
+  return true;
+}
+
+int ReportNoMemoryAtStart() {
+  static constexpr char kLine[] = "Error 7 with no error handler installed\r\n";
+  // Failing here has nowhere to be reported.
+  static_cast<void>(fs::WriteStandardOutput(kLine, sizeof kLine - 1));
+  return kStatusError;
+}
+
+}  // namespace qm
