@@ -165,6 +165,10 @@ const struct GeneratorCase {
     {"AnyAscii", AnyAscii},
 };
 
+void PrintTo(const GeneratorCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 // A line that begins with an apostrophe is a comment to cntcount alone.
 std::string WithoutCommentLines(std::string text) {
   for (size_t i = 0; i < text.size(); ++i) {

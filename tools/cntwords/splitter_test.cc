@@ -3,7 +3,10 @@
 
 #include "tools/cntwords/splitter.h"
 
+#include <cctype>
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -65,6 +68,25 @@ const SplitCase kCases[] = {
     {"no words", "1999 -- ... \t\r\n", {}},
 };
 
+void PrintTo(const SplitCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+// "a mark after a separator" as "AMarkAfterASeparator": a test name.
+std::string TestName(std::string_view text) {
+  std::string name;
+  bool upper = true;
+  for (char c : text) {
+    if (std::isalnum(static_cast<unsigned char>(c)) == 0) {
+      upper = true;
+    } else {
+      name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+      upper = false;
+    }
+  }
+  return name;
+}
+
 class SplitWordsTest : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(SplitWordsTest, Words) {
@@ -72,7 +94,7 @@ TEST_P(SplitWordsTest, Words) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SplitWordsTest, ::testing::ValuesIn(kCases),
-                         [](const auto& param) { return "Case" + std::to_string(param.index); });
+                         [](const auto& param) { return TestName(param.param.name); });
 
 }  // namespace
 }  // namespace qm::words
