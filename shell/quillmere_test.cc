@@ -9,33 +9,23 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <ostream>
-#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "base/testing.h"
 
 extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
+using qm::testing::ReadFile;
+using qm::testing::SplitLines;
 
 using Files = std::map<std::string, std::string>;
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::vector<std::string> LinesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 struct Session {
   int status = -1;
@@ -47,13 +37,7 @@ struct Session {
 // A fresh folder: the program runs in work/, beside its script and transcript.
 class QuillmereTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "quillmere_test.XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    base_ = pattern;
-    fs::create_directory(work());
-  }
-  void TearDown() override { fs::remove_all(base_); }
+  void SetUp() override { fs::create_directory(work()); }
 
   fs::path work() const { return base_ / "work"; }
 
@@ -61,14 +45,14 @@ class QuillmereTest : public ::testing::Test {
     for (const auto& [name, bytes] : files) {
       const fs::path path = work() / name;
       fs::create_directories(path.parent_path());
-      std::ofstream(path, std::ios::binary) << bytes;
+      qm::testing::WriteFile(path, bytes);
     }
   }
 
   Session Run(const std::string& script, const std::vector<std::string>& args = {}) const {
     const fs::path script_path = base_ / "script";
     const fs::path transcript_path = base_ / "transcript";
-    std::ofstream(script_path, std::ios::binary) << script;
+    qm::testing::WriteFile(script_path, script);
 
     // The environment of the test without a display, and the script's names.
     std::vector<std::string> env;
@@ -109,14 +93,16 @@ class QuillmereTest : public ::testing::Test {
     int wstatus = 0;
     EXPECT_EQ(waitpid(pid, &wstatus, 0), pid);
     session.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -WTERMSIG(wstatus);
-    session.out = ReadAll(out_path);
-    session.err = ReadAll(err_path);
-    session.transcript = LinesOf(ReadAll(transcript_path));
+    session.out = ReadFile(out_path);
+    session.err = ReadFile(err_path);
+    const std::string transcript = ReadFile(transcript_path);
+    for (std::string_view line : SplitLines(transcript)) session.transcript.emplace_back(line);
     return session;
   }
 
  private:
-  fs::path base_;
+  qm::testing::ScratchFolder scratch_{"quillmere_test"};
+  const fs::path base_ = scratch_.path();
 };
 
 // One session: the files before, the script, and what must come of it.
@@ -263,12 +249,12 @@ TEST_P(SessionTest, Runs) {
   EXPECT_EQ(s.status, c.status);
   EXPECT_EQ(s.out, c.out);
   if (c.status == 3) {
-    EXPECT_EQ(LinesOf(s.err).size(), 1u) << s.err;
+    EXPECT_EQ(SplitLines(s.err).size(), 1u) << s.err;
   } else if (c.err_begins.empty()) {
     EXPECT_EQ(s.err, "");
   } else {
     EXPECT_EQ(s.err.rfind(c.err_begins, 0), 0u) << s.err;
-    EXPECT_EQ(LinesOf(s.err).size(), 1u) << s.err;
+    EXPECT_EQ(SplitLines(s.err).size(), 1u) << s.err;
   }
   size_t at = 0;
   for (const std::string& line : c.transcript) {
@@ -278,7 +264,7 @@ TEST_P(SessionTest, Runs) {
   for (const std::string& start : c.never) {
     for (const std::string& line : s.transcript) EXPECT_NE(line.rfind(start, 0), 0u) << line;
   }
-  for (const auto& [name, bytes] : c.after) EXPECT_EQ(ReadAll(work() / name), bytes) << name;
+  for (const auto& [name, bytes] : c.after) EXPECT_EQ(ReadFile(work() / name), bytes) << name;
   for (const std::string& name : c.absent) EXPECT_FALSE(fs::exists(work() / name)) << name;
 }
 
