@@ -17,8 +17,6 @@
 
 #include "base/testing.h"
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -55,16 +53,7 @@ class QuillmereTest : public ::testing::Test {
     qm::testing::WriteFile(script_path, script);
 
     // The environment of the test without a display, and the script's names.
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-      const std::string entry = *e;
-      const std::string name = entry.substr(0, entry.find('='));
-      if (name.rfind("QLM_", 0) == 0 || name == "DISPLAY" || name == "WAYLAND_DISPLAY" ||
-          name == "QT_QPA_PLATFORM") {
-        continue;
-      }
-      env.push_back(entry);
-    }
+    std::vector<std::string> env = qm::testing::ChildEnvironment();
     env.push_back("QLM_SCRIPT=" + script_path.string());
     env.push_back("QLM_TRANSCRIPT=" + transcript_path.string());
     std::vector<char*> envp;
