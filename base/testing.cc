@@ -10,6 +10,8 @@
 
 #include "base/errors.h"
 
+extern char** environ;
+
 namespace qm::testing {
 
 namespace fs = std::filesystem;
@@ -86,6 +88,20 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
     text.remove_prefix(std::min(end + 1, text.size()));
   }
   return lines;
+}
+
+std::vector<std::string> ChildEnvironment() {
+  std::vector<std::string> entries;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry = *e;
+    const std::string name = entry.substr(0, entry.find('='));
+    if (name.starts_with("QLM_") || name == "DISPLAY" || name == "WAYLAND_DISPLAY" ||
+        name == "QT_QPA_PLATFORM") {
+      continue;
+    }
+    entries.push_back(entry);
+  }
+  return entries;
 }
 
 }  // namespace qm::testing

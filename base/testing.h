@@ -1,9 +1,9 @@
 // What the tests of every layer share: a scratch folder made fresh and
 // removed at the end, a folder made current for a while, the number of the
-// error an action raises, a file's bytes written and read back, and lines
-// joined or split.  Tests link qm_base_test_support for these.  They go
-// through plain streams, never the numbered line files, so they see a file
-// as another program would.
+// error an action raises, a file's bytes written and read back, lines
+// joined or split, and the environment a started program is given.  Tests
+// link qm_base_test_support for these.  They go through plain streams, never
+// the numbered line files, so they see a file as another program would.
 #pragma once
 
 #include <functional>
@@ -68,5 +68,10 @@ std::string Lines(const std::vector<std::string>& lines);
 // The lines of `text`, each without its "\n"; a last line without one
 // counts too, and an empty text has no lines.
 std::vector<std::string_view> SplitLines(std::string_view text);
+
+// This process's environment as "NAME=VALUE" entries, without QLM_*,
+// DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM: a program started with it
+// finds neither a script nor a desktop unless the test adds one.
+std::vector<std::string> ChildEnvironment();
 
 }  // namespace qm::testing

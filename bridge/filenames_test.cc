@@ -1,11 +1,10 @@
 #include "bridge/filenames.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
 
+#include "base/testing.h"
 #include "bridge/resourcefiles.h"
 
 namespace qm {
@@ -15,14 +14,9 @@ namespace fs = std::filesystem;
 
 class FolderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char path[] = "/tmp/qm_names_XXXXXX";
-    ASSERT_NE(mkdtemp(path), nullptr);
-    dir_ = path;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  void Touch(const std::string& name) { std::ofstream(dir_ + "/" + name) << "x"; }
-  std::string dir_;
+  void Touch(const std::string& name) { testing::WriteFile(scratch_.Path(name), "x"); }
+  testing::ScratchFolder scratch_{"qm_names"};
+  const std::string dir_ = scratch_.path();
 };
 
 TEST_F(FolderTest, ListsRegularFilesThatMatchInByteOrder) {
@@ -48,9 +42,9 @@ TEST_F(FolderTest, FindsNamesWithoutRegardToCaseExactNameFirst) {
 TEST_F(FolderTest, ResourceScriptsAreTakenFromTheFirstFolderThatHasThem) {
   fs::create_directory(dir_ + "/one");
   fs::create_directory(dir_ + "/two");
-  std::ofstream(dir_ + "/two/qmmndlg.rc") << "x";
-  std::ofstream(dir_ + "/two/QMMENU.RC") << "x";
-  std::ofstream(dir_ + "/one/qmmenu.RC") << "x";
+  Touch("two/qmmndlg.rc");
+  Touch("two/QMMENU.RC");
+  Touch("one/qmmenu.RC");
   std::vector<std::string> folders = {dir_ + "/one", dir_ + "/two"};
   EXPECT_EQ(FindResourceScript("QMMENU.RC", folders), dir_ + "/one/qmmenu.RC");
   EXPECT_EQ(FindResourceScript("qmmndlg.rc", folders), dir_ + "/two/qmmndlg.rc");

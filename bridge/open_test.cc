@@ -1,15 +1,14 @@
 #include "bridge/open.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
+
+#include "base/testing.h"
 
 namespace qm {
 namespace {
@@ -18,13 +17,6 @@ namespace fs = std::filesystem;
 
 class OpenTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char path[] = "/tmp/qm_open_XXXXXX";
-    ASSERT_NE(mkdtemp(path), nullptr);
-    dir_ = path;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   std::unique_ptr<Bridge> Open() {
     Environment environment = [this](const char* name) {
       auto it = variables_.find(name);
@@ -33,7 +25,8 @@ class OpenTest : public ::testing::Test {
     return OpenBridgeFrom(environment, errors_, "QLM", 1);
   }
 
-  std::string dir_;
+  testing::ScratchFolder scratch_{"qm_open"};
+  const std::string dir_ = scratch_.path();
   std::map<std::string, std::string> variables_;
   std::ostringstream errors_;
 };
@@ -49,7 +42,7 @@ TEST_F(OpenTest, WithoutScriptOrDisplayTheConnectionIsRefusedWithOneLine) {
 }
 
 TEST_F(OpenTest, ScriptCounterpartWhenQlmScriptNamesAScript) {
-  std::ofstream(dir_ + "/demo.qls") << "close\nyes\n";
+  testing::WriteFile(dir_ + "/demo.qls", "close\nyes\n");
   variables_ = {{"QLM_SCRIPT", dir_ + "/demo.qls"},
                 {"QLM_TRANSCRIPT", dir_ + "/demo.log"},
                 {"DISPLAY", ":0"}};
@@ -62,10 +55,7 @@ TEST_F(OpenTest, ScriptCounterpartWhenQlmScriptNamesAScript) {
     EXPECT_EQ(bridge->MessageBox(0, "Bye?", "Goodbye Message", MB_TASKMODAL + MB_YESNO), IDYES);
     bridge->BridgeClose();
   }
-  std::ifstream log(dir_ + "/demo.log");
-  std::stringstream text;
-  text << log.rdbuf();
-  EXPECT_EQ(text.str(),
+  EXPECT_EQ(testing::ReadFile(dir_ + "/demo.log"),
             "BridgeOpen(\"QLM\", 1)\n"
             "BridgeStatus() -> 0\n"
             "# 1: close\n"
@@ -82,7 +72,7 @@ TEST_F(OpenTest, UnreadableScriptOrUnwritableTranscriptRefuses) {
     std::string transcript;
     std::string error;
   };
-  std::ofstream(dir_ + "/ok.qls") << "close\n";
+  testing::WriteFile(dir_ + "/ok.qls", "close\n");
   fs::create_directory(dir_ + "/folder.qls");
   ASSERT_EQ(mkfifo((dir_ + "/fifo").c_str(), 0600), 0);
   auto script_error = [this](const std::string& name, const std::string& reason) {
@@ -121,11 +111,10 @@ TEST_F(OpenTest, UnreadableScriptOrUnwritableTranscriptRefuses) {
 // when its name matches that script's only without regard to case; a file
 // made for the refused transcript goes again.
 TEST_F(OpenTest, TheTranscriptIsNeverAResourceScript) {
-  const fs::path old_dir = fs::current_path();
-  fs::current_path(dir_);
+  testing::CurrentFolder current(dir_);
   const std::string menu = "MainMenu MENU\nBEGIN\nEND\n";
-  std::ofstream("qmmenu.rc") << menu;
-  std::ofstream("ok.qls") << "close\n";
+  testing::WriteFile("qmmenu.rc", menu);
+  testing::WriteFile("ok.qls", "close\n");
   for (const char* transcript : {"qmmenu.rc", "QMMenu.rc"}) {
     SCOPED_TRACE(transcript);
     errors_.str("");
@@ -134,16 +123,9 @@ TEST_F(OpenTest, TheTranscriptIsNeverAResourceScript) {
     const std::string error = errors_.str();
     EXPECT_NE(error.find(": it is the resource script \""), std::string::npos) << error;
     EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1);
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(".")) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"ok.qls", "qmmenu.rc"}));
-    std::ifstream in("qmmenu.rc");
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), menu);
+    EXPECT_EQ(scratch_.Entries(), (std::vector<std::string>{"ok.qls", "qmmenu.rc"}));
+    EXPECT_EQ(testing::ReadFile("qmmenu.rc"), menu);
   }
-  fs::current_path(old_dir);
 }
 
 #if !QM_HAVE_WINDOW_BRIDGE

@@ -28,8 +28,6 @@
 
 #include "tools/common/program_test_support.h"
 
-extern char** environ;
-
 namespace qm::testing {
 namespace {
 
@@ -156,16 +154,7 @@ Outcome RunLaunch(const Launch& launch, const Folder& folder) {
   const std::string script_path = logs.path() + "/script";
   if (!launch.script.empty()) std::ofstream(script_path, std::ios::binary) << launch.script;
 
-  std::vector<std::string> env;
-  for (char** e = environ; *e != nullptr; ++e) {
-    const std::string entry = *e;
-    const std::string name = entry.substr(0, entry.find('='));
-    if (name.rfind("QLM_", 0) == 0 || name == "DISPLAY" || name == "WAYLAND_DISPLAY" ||
-        name == "QT_QPA_PLATFORM") {
-      continue;
-    }
-    env.push_back(entry);
-  }
+  std::vector<std::string> env = ChildEnvironment();
   if (!launch.script.empty()) env.push_back("QLM_SCRIPT=" + script_path);
   env.insert(env.end(), launch.env.begin(), launch.env.end());
   std::vector<char*> envp;

@@ -9,33 +9,21 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <ostream>
-#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
-extern char** environ;
+#include "base/testing.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using qm::testing::ReadFile;
+using qm::testing::SplitLines;
 
 using Files = std::map<std::string, std::string>;
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::vector<std::string> LinesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 struct Session {
   int status = -1;
@@ -47,13 +35,7 @@ struct Session {
 // A fresh folder: the program runs in work/, beside its script and transcript.
 class QuillmereTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "quillmere_test.XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    base_ = pattern;
-    fs::create_directory(work());
-  }
-  void TearDown() override { fs::remove_all(base_); }
+  void SetUp() override { fs::create_directory(work()); }
 
   fs::path work() const { return base_ / "work"; }
 
@@ -61,26 +43,17 @@ class QuillmereTest : public ::testing::Test {
     for (const auto& [name, bytes] : files) {
       const fs::path path = work() / name;
       fs::create_directories(path.parent_path());
-      std::ofstream(path, std::ios::binary) << bytes;
+      qm::testing::WriteFile(path, bytes);
     }
   }
 
   Session Run(const std::string& script, const std::vector<std::string>& args = {}) const {
     const fs::path script_path = base_ / "script";
     const fs::path transcript_path = base_ / "transcript";
-    std::ofstream(script_path, std::ios::binary) << script;
+    qm::testing::WriteFile(script_path, script);
 
     // The environment of the test without a display, and the script's names.
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-      const std::string entry = *e;
-      const std::string name = entry.substr(0, entry.find('='));
-      if (name.rfind("QLM_", 0) == 0 || name == "DISPLAY" || name == "WAYLAND_DISPLAY" ||
-          name == "QT_QPA_PLATFORM") {
-        continue;
-      }
-      env.push_back(entry);
-    }
+    std::vector<std::string> env = qm::testing::ChildEnvironment();
     env.push_back("QLM_SCRIPT=" + script_path.string());
     env.push_back("QLM_TRANSCRIPT=" + transcript_path.string());
     std::vector<char*> envp;
@@ -109,14 +82,16 @@ class QuillmereTest : public ::testing::Test {
     int wstatus = 0;
     EXPECT_EQ(waitpid(pid, &wstatus, 0), pid);
     session.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -WTERMSIG(wstatus);
-    session.out = ReadAll(out_path);
-    session.err = ReadAll(err_path);
-    session.transcript = LinesOf(ReadAll(transcript_path));
+    session.out = ReadFile(out_path);
+    session.err = ReadFile(err_path);
+    const std::string transcript = ReadFile(transcript_path);
+    for (std::string_view line : SplitLines(transcript)) session.transcript.emplace_back(line);
     return session;
   }
 
  private:
-  fs::path base_;
+  qm::testing::ScratchFolder scratch_{"quillmere_test"};
+  const fs::path base_ = scratch_.path();
 };
 
 // One session: the files before, the script, and what must come of it.
@@ -263,12 +238,12 @@ TEST_P(SessionTest, Runs) {
   EXPECT_EQ(s.status, c.status);
   EXPECT_EQ(s.out, c.out);
   if (c.status == 3) {
-    EXPECT_EQ(LinesOf(s.err).size(), 1u) << s.err;
+    EXPECT_EQ(SplitLines(s.err).size(), 1u) << s.err;
   } else if (c.err_begins.empty()) {
     EXPECT_EQ(s.err, "");
   } else {
     EXPECT_EQ(s.err.rfind(c.err_begins, 0), 0u) << s.err;
-    EXPECT_EQ(LinesOf(s.err).size(), 1u) << s.err;
+    EXPECT_EQ(SplitLines(s.err).size(), 1u) << s.err;
   }
   size_t at = 0;
   for (const std::string& line : c.transcript) {
@@ -278,7 +253,7 @@ TEST_P(SessionTest, Runs) {
   for (const std::string& start : c.never) {
     for (const std::string& line : s.transcript) EXPECT_NE(line.rfind(start, 0), 0u) << line;
   }
-  for (const auto& [name, bytes] : c.after) EXPECT_EQ(ReadAll(work() / name), bytes) << name;
+  for (const auto& [name, bytes] : c.after) EXPECT_EQ(ReadFile(work() / name), bytes) << name;
   for (const std::string& name : c.absent) EXPECT_FALSE(fs::exists(work() / name)) << name;
 }
 

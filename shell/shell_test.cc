@@ -8,21 +8,21 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "base/console.h"
+#include "base/errors.h"
+#include "base/testing.h"
 #include "bridge/script/scriptbridge.h"
 #include "shell/shell.h"
 #include "shell/shellstate.h"
-#include "base/console.h"
-#include "base/errors.h"
 
 namespace qm::testing {
 namespace {
@@ -195,29 +195,12 @@ std::string ListLine(int16_t id, const Calls& items) {
 // Each test runs in a fresh folder of its own.
 class ShellTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    SetConsoleWidth(0);
-    home_ = std::filesystem::current_path();
-    std::string pattern = (std::filesystem::temp_directory_path() / "shell_test.XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-    std::filesystem::current_path(folder_);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(home_);
-    std::filesystem::remove_all(folder_);
-  }
+  void SetUp() override { SetConsoleWidth(0); }
 
   static void Put(const Files& files) {
-    for (const auto& [name, bytes] : files) {
-      std::ofstream(name, std::ios::binary) << bytes;
-    }
+    for (const auto& [name, bytes] : files) WriteFile(name, bytes);
   }
   static bool Exists(const std::string& name) { return std::filesystem::exists(name); }
-  static std::string Read(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
 
   static ShellRun Run(const Steps& steps) {
     ShellRun run;
@@ -237,13 +220,13 @@ class ShellTest : public ::testing::Test {
     run.status = RunQuillmere(refused ? opener : counting);
     run.console = ::testing::internal::GetCapturedStdout();
     run.errors = errors.str();
-    std::istringstream lines(transcript.str());
-    for (std::string line; std::getline(lines, line);) {
-      if (line.rfind("# ", 0) == 0) continue;  // the step taken
-      if (line.rfind("Control(", 0) == 0) {
-        run.dump.push_back(line);
+    const std::string lines = transcript.str();
+    for (std::string_view line : SplitLines(lines)) {
+      if (line.starts_with("# ")) continue;  // the step taken
+      if (line.starts_with("Control(")) {
+        run.dump.emplace_back(line);
       } else {
-        run.calls.push_back(line);
+        run.calls.emplace_back(line);
       }
     }
     return run;
@@ -259,8 +242,8 @@ class ShellTest : public ::testing::Test {
   }
 
  private:
-  std::filesystem::path home_;
-  std::filesystem::path folder_;
+  ScratchFolder folder_{"shell_test"};
+  CurrentFolder current_{folder_.path()};
 };
 
 TEST_F(ShellTest, StartsUpAndEndsOnlyAfterYes) {
@@ -488,7 +471,7 @@ TEST_P(CommandTest, Runs) {
   const ShellRun run = Run(ThenExit(c.steps));
   for (const auto& [n, calls] : c.turns) EXPECT_EQ(Turn(run, n), calls) << "turn " << n;
   EXPECT_EQ(run.console, c.console);
-  for (const auto& [name, bytes] : c.after) EXPECT_EQ(Read(name), bytes) << name;
+  for (const auto& [name, bytes] : c.after) EXPECT_EQ(ReadFile(name), bytes) << name;
   for (const auto& [id, text] : c.edits) EXPECT_TRUE(Dumped(run, EditLine(id, text))) << id;
   for (const auto& [id, items] : c.lists) EXPECT_TRUE(Dumped(run, ListLine(id, items))) << id;
   EXPECT_EQ(run.errors, "");
@@ -647,7 +630,7 @@ TEST_P(EndingTest, Ends) {
   EXPECT_EQ(Turn(run, messages), c.last_turn);
   EXPECT_EQ(run.console, c.console);
   EXPECT_EQ(run.status, c.status);
-  for (const auto& [name, bytes] : c.after) EXPECT_EQ(Read(name), bytes) << name;
+  for (const auto& [name, bytes] : c.after) EXPECT_EQ(ReadFile(name), bytes) << name;
   for (const std::string& name : c.absent) EXPECT_FALSE(Exists(name)) << name;
   EXPECT_FALSE(Called(run, "BridgeClose()"));
   EXPECT_EQ(run.errors, "");
@@ -684,10 +667,10 @@ TEST_F(ShellTest, TheCountedFileListHoldsEveryEntryLine) {
   const ShellRun run = Run(ThenExit({Menu(IDM_COUNT), ChooseFile("BIG.TXT"), Ok()}));
   ASSERT_EQ(run.status, kStatusSuccess);
   Calls lines;  // the count file's lines without their CR LF
-  std::istringstream in(Read("BIG.CNT"));
-  for (std::string line; std::getline(in, line);) {
+  const std::string written = ReadFile("BIG.CNT");
+  for (std::string_view line : SplitLines(written)) {
     ASSERT_EQ(line.back(), '\r');
-    lines.push_back(line.substr(0, line.size() - 1));
+    lines.emplace_back(line.substr(0, line.size() - 1));
   }
   ASSERT_EQ(lines.size(), 3000u);
   EXPECT_TRUE(Dumped(run, ListLine(IDC_FILES, lines)));

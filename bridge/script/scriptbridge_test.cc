@@ -2,14 +2,13 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
-#include "bridge/testing/counterpartcases.h"
 #include "base/errors.h"
+#include "base/testing.h"
+#include "bridge/testing/counterpartcases.h"
 
 namespace qm {
 namespace {
@@ -23,18 +22,7 @@ constexpr int16_t kBoxYesNo = MB_TASKMODAL + MB_YESNO;
 // scripts, a transcript and an error stream of its own.
 class ScriptBridgeTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char path[] = "/tmp/qm_script_XXXXXX";
-    ASSERT_NE(mkdtemp(path), nullptr);
-    dir_ = path;
-    old_dir_ = fs::current_path();
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    bridge_.reset();
-    fs::current_path(old_dir_);
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { bridge_.reset(); }
 
   ScriptBridge& Open(std::string_view script) {
     bridge_ = std::make_unique<ScriptBridge>(
@@ -61,9 +49,9 @@ class ScriptBridgeTest : public ::testing::Test {
   }
 
   std::vector<std::string> Lines() const {
+    const std::string text = transcript_.str();
     std::vector<std::string> lines;
-    std::istringstream in(transcript_.str());
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    for (std::string_view line : testing::SplitLines(text)) lines.emplace_back(line);
     return lines;
   }
   // The transcript lines written since StartUp.
@@ -95,10 +83,11 @@ class ScriptBridgeTest : public ::testing::Test {
     return m;
   }
 
-  void Touch(const std::string& name) { std::ofstream(name) << "A, 1\r\n"; }
+  void Touch(const std::string& name) { testing::WriteFile(name, "A, 1\r\n"); }
 
-  std::string dir_;
-  fs::path old_dir_;
+  testing::ScratchFolder scratch_{"qm_script"};
+  const std::string dir_ = scratch_.path();
+  testing::CurrentFolder current_{dir_};
   std::ostringstream transcript_;
   std::ostringstream errors_;
   std::unique_ptr<ScriptBridge> bridge_;
@@ -580,9 +569,9 @@ TEST_F(ScriptBridgeTest, TextsAreWrittenWithEscapes) {
 }
 
 TEST_F(ScriptBridgeTest, ResourceScriptsOfTheCurrentDirectoryComeFirst) {
-  std::ofstream("qmmenu.rc") << "MainMenu MENU\nBEGIN\n  MENUITEM \"Only\", 100\nEND\n";
-  std::ofstream("QMMNDLG.RC")
-      << "MAINDLG DIALOG 0, 0, 10, 10\nBEGIN\n  EDITTEXT 101 0, 0, 5, 5\nEND\n";
+  testing::WriteFile("qmmenu.rc", "MainMenu MENU\nBEGIN\n  MENUITEM \"Only\", 100\nEND\n");
+  testing::WriteFile("QMMNDLG.RC",
+                     "MAINDLG DIALOG 0, 0, 10, 10\nBEGIN\n  EDITTEXT 101 0, 0, 5, 5\nEND\n");
   ScriptBridge& b = Open("");
   b.CreateWindow("Quillmere", 0, 0, 639, 479);
   Handle menu_script = b.OpenResourceScript("QMMENU.RC");

@@ -4,7 +4,6 @@
 #include "bridge/window/desktopbridge.h"
 
 #include <fcntl.h>
-#include <stdlib.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -31,14 +30,15 @@
 #include <QWindow>
 #include <QtTest>
 #include <filesystem>
-#include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 
-#include "bridge/testing/counterpartcases.h"
-#include "bridge/window/dialogwidgets.h"
 #include "base/console.h"
 #include "base/linefiles.h"
+#include "base/testing.h"
+#include "bridge/testing/counterpartcases.h"
+#include "bridge/window/dialogwidgets.h"
 
 namespace fs = std::filesystem;
 
@@ -89,10 +89,6 @@ BEGIN
     CONTROL         "Check", 210, "Button", BS_AUTOCHECKBOX | WS_TABSTOP, 120, 70, 60, 12
 END
 )";
-
-void Write(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // Acts on the next modal window (a message box, a file dialog) once it is
 // up, as the user would.  Should `act` fail before it answers, the window is
@@ -167,7 +163,9 @@ class DesktopBridgeTest : public QObject {
   Q_OBJECT
 
  private:
-  fs::path dir_, old_dir_;
+  std::optional<testing::ScratchFolder> scratch_;
+  std::optional<testing::CurrentFolder> current_;
+  fs::path dir_;
   std::ostringstream errors_;
   std::unique_ptr<DesktopBridge> bridge_;
   Handle main_ = 0, dialog_ = 0;
@@ -251,12 +249,10 @@ class DesktopBridgeTest : public QObject {
 
  private slots:
   void init() {
-    char path[] = "/tmp/qm_window_XXXXXX";
-    QVERIFY(mkdtemp(path) != nullptr);
-    dir_ = path;
-    old_dir_ = fs::current_path();
-    fs::current_path(dir_);
-    Write(dir_ / "test.rc", std::string(kMenuScript) + kDialogScript);
+    scratch_.emplace("qm_window");
+    dir_ = scratch_->path();
+    current_.emplace(scratch_->path());
+    testing::WriteFile(dir_ / "test.rc", std::string(kMenuScript) + kDialogScript);
     errors_.str("");
     bridge_ = std::make_unique<DesktopBridge>(nullptr, errors_,
                                               std::vector<std::string>{".", QM_TEST_RESOURCES});
@@ -264,8 +260,8 @@ class DesktopBridgeTest : public QObject {
 
   void cleanup() {
     bridge_.reset();
-    fs::current_path(old_dir_);
-    fs::remove_all(dir_);
+    current_.reset();
+    scratch_.reset();
   }
 
   // The cases every counterpart answers alike; the notices of missing
@@ -574,7 +570,7 @@ class DesktopBridgeTest : public QObject {
   void listBoxDirListsMatchingFilesWithoutRegardToCase() {
     StartUp();
     for (const char* name : {"b.cnt", "A.CNT", "c.Cnt", "d.txt", "CNT", "e.cnt.bak"}) {
-      Write(dir_ / name, "x");
+      testing::WriteFile(dir_ / name, "x");
     }
     fs::create_directory(dir_ / "F.CNT");  // a directory is not listed
     Bridge().ListBoxDir(Item(202), "*.CNT", DDL_READWRITE);
@@ -634,7 +630,7 @@ class DesktopBridgeTest : public QObject {
     StartUp();
     fs::create_directory(dir_ / "texts.d");
     for (const char* name : {"a.txt", "B.TXT", "c.Txt", "d.doc", "e.bak"}) {
-      Write(dir_ / "texts.d" / name, "x");
+      testing::WriteFile(dir_ / "texts.d" / name, "x");
     }
     OpenFileNameRequest request;
     request.filter = "Filter 1 $.TXT $.BAK |*.TXT *.BAK | Filter 2 $.C $.DOC $.BAK|*.C *.DOC *.BAK";
@@ -966,7 +962,7 @@ class DesktopBridgeTest : public QObject {
   void unreadableResourceScriptIsShownInANotice() {
     QFETCH(QByteArray, script);
     QFETCH(QString, text);
-    if (!script.isEmpty()) Write(dir_ / "BAD.RC", script.toStdString());
+    if (!script.isEmpty()) testing::WriteFile(dir_ / "BAD.RC", script.toStdString());
     main_ = Bridge().CreateWindow("Quillmere", 0, 0, 639, 479);
     QString shown;
     WhenModal([&](QWidget* modal) {

@@ -1,19 +1,17 @@
 #include "bridge/window/displayprobe.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <cstring>
-#include <filesystem>
 #include <map>
+
+#include "base/testing.h"
 
 namespace qm {
 namespace {
-
-namespace fs = std::filesystem;
 
 TEST(ParseXDisplayTest, DisplayNames) {
   struct Case {
@@ -42,14 +40,8 @@ TEST(ParseXDisplayTest, DisplayNames) {
 // A folder of sockets standing in for the X servers' and the compositor's.
 class ChooseDisplayTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char path[] = "/tmp/qm_probe_XXXXXX";
-    ASSERT_NE(mkdtemp(path), nullptr);
-    dir_ = path;
-  }
   void TearDown() override {
     for (int fd : sockets_) ::close(fd);
-    fs::remove_all(dir_);
   }
 
   void Listen(const std::string& path) {
@@ -72,7 +64,8 @@ class ChooseDisplayTest : public ::testing::Test {
     return ChooseDisplay(environment, dir_);
   }
 
-  std::string dir_;
+  testing::ScratchFolder scratch_{"qm_probe"};
+  const std::string dir_ = scratch_.path();
   std::vector<int> sockets_;
 };
 

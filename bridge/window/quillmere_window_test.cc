@@ -5,7 +5,6 @@
 // counts a text without words and reads why the program ends.
 
 #include <fcntl.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <QAbstractButton>
@@ -22,25 +21,21 @@
 #include <QWindow>
 #include <QtTest>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
+#include <optional>
+#include <string_view>
 #include <vector>
 
+#include "base/linefiles.h"
+#include "base/testing.h"
 #include "shell/bridge.h"
 #include "shell/shell.h"
-#include "base/linefiles.h"
 
 namespace fs = std::filesystem;
 
 namespace qm {
 
 namespace {
-
-std::string Read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), {});
-}
 
 QMainWindow* ProgramWindow() {
   for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -114,9 +109,9 @@ int RunWith(User& user, std::string& output) {
   close(saved);
   // The console's lines end in CR LF; the test log's warnings in LF alone.
   output.clear();
-  std::istringstream lines(Read(out));
-  for (std::string line; std::getline(lines, line);) {
-    if (!line.empty() && line.back() == '\r') output += line + '\n';
+  const std::string written = testing::ReadFile(out);
+  for (std::string_view line : testing::SplitLines(written)) {
+    if (!line.empty() && line.back() == '\r') output += std::string(line) + '\n';
   }
   fs::remove(out);
   return status;
@@ -125,19 +120,11 @@ int RunWith(User& user, std::string& output) {
 // A fresh folder for one run, the current folder while it lives.
 class RunFolder {
  public:
-  RunFolder() : old_(fs::current_path()) {
-    char path[] = "/tmp/qm_window_keys_XXXXXX";
-    if (mkdtemp(path) != nullptr) path_ = path;
-    fs::current_path(path_);
-  }
-  ~RunFolder() {
-    fs::current_path(old_);
-    fs::remove_all(path_);
-  }
-  const fs::path& path() const { return path_; }
+  fs::path path() const { return scratch_.path(); }
 
  private:
-  fs::path path_, old_;
+  testing::ScratchFolder scratch_{"qm_window_keys"};
+  testing::CurrentFolder current_{scratch_.path()};
 };
 
 }  // namespace
@@ -147,13 +134,12 @@ class QuillmereWindowTest : public QObject {
 
  private slots:
   void countAFileThenEnd() {
-    char path[] = "/tmp/qm_window_run_XXXXXX";
-    QVERIFY(mkdtemp(path) != nullptr);
-    const fs::path base = path, old_dir = fs::current_path();
+    const testing::ScratchFolder scratch("qm_window_run");
+    const fs::path base = scratch.path();
     fs::create_directories(base / "start");
     fs::create_directories(base / "texts");
-    std::ofstream(base / "texts" / "NOTES.TXT", std::ios::binary) << "the The THE cat\r\n";
-    fs::current_path(base / "start");
+    testing::WriteFile(base / "texts" / "NOTES.TXT", "the The THE cat\r\n");
+    std::optional<testing::CurrentFolder> current(std::in_place, base / "start");
 
     // The user, one step at a time, as the windows come up.
     enum Step { kOpenMenu, kChooseCount, kChooseFile, kReadTotals, kClose, kAnswerYes, kDone };
@@ -248,10 +234,8 @@ class QuillmereWindowTest : public QObject {
     int status = RunQuillmere(BridgeOpen);
 
     user.stop();
-    fs::current_path(old_dir);
-    std::ifstream count_file(base / "texts" / "NOTES.CNT", std::ios::binary);
-    std::string written((std::istreambuf_iterator<char>(count_file)), {});
-    fs::remove_all(base);
+    current.reset();
+    const std::string written = testing::ReadFile(base / "texts" / "NOTES.CNT");
 
     QVERIFY(!timed_out);
     QCOMPARE(step, kDone);
@@ -267,8 +251,8 @@ class QuillmereWindowTest : public QObject {
   // Return to each box, Escape, Alt+F X, Return.
   void mergeWithTheKeyboardAlone() {
     RunFolder folder;
-    std::ofstream(folder.path() / "A.CNT", std::ios::binary) << "CAT, 2\r\nTHE, 3\r\n";
-    std::ofstream(folder.path() / "B.CNT", std::ios::binary) << "DOG, 2\r\nTHE, 1\r\n";
+    testing::WriteFile(folder.path() / "A.CNT", "CAT, 2\r\nTHE, 3\r\n");
+    testing::WriteFile(folder.path() / "B.CNT", "DOG, 2\r\nTHE, 1\r\n");
     QStringList boxes, selected;
     bool menu_greyed = false, close_greyed = false, menu_back = false;
     QString status_line;
@@ -368,7 +352,7 @@ class QuillmereWindowTest : public QObject {
     QCOMPARE(boxes, QStringList({"Find the Problem", "Find the Problem", "The Output File Observer",
                                  "Goodbye Message"}));
     // As cntmerge writes it.
-    QCOMPARE(Read("C.CNT"), std::string("CAT, 2 \r\nDOG, 2 \r\nTHE, 4 \r\n"));
+    QCOMPARE(testing::ReadFile("C.CNT"), std::string("CAT, 2 \r\nDOG, 2 \r\nTHE, 4 \r\n"));
     QCOMPARE(status_line, QStringLiteral(" A.CNT B.CNT /C.CNT"));
     QCOMPARE(output, std::string("A.CNT\r\nGot to NbLine%<5 IF Statement\r\n"
                                  "B.CNT\r\nGot to NbLine%<5 IF Statement\r\n"
@@ -379,7 +363,7 @@ class QuillmereWindowTest : public QObject {
   // says so and waits for the user.
   void programEndingOnAConsoleLineSaysWhy() {
     RunFolder folder;
-    std::ofstream(folder.path() / "EMPTY.TXT", std::ios::binary) << "1999, 2000.\r\n";
+    testing::WriteFile(folder.path() / "EMPTY.TXT", "1999, 2000.\r\n");
     QString notice;
     bool still_up = false;
     User user;

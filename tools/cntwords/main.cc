@@ -18,6 +18,7 @@
 #include "base/errors.h"
 #include "base/filesystem.h"
 #include "base/linefiles.h"
+#include "base/version.h"
 #include "tools/cntwords/counter.h"
 #include "tools/cntwords/options.h"
 #include "tools/cntwords/output.h"
@@ -57,13 +58,6 @@ constexpr std::string_view kUsage =
     "  1  a usage error\n"
     "  2  a file could not be read or written (the other files were counted)\n"
     "See cntwords(1).\n";
-
-constexpr std::string_view kVersion =
-    "cntwords (Quillmere) 1.0.0\n"
-    "Copyright (C) 2026 the Quillmere developers.\n"
-    "License MIT: <https://opensource.org/license/mit>.\n"
-    "This is free software: you are free to change and redistribute it.\n"
-    "There is NO WARRANTY, to the extent permitted by law.\n";
 
 // Writes all of `text` to `fd`; false with errno set on failure.
 bool WriteAll(int fd, std::string_view text) {
@@ -229,7 +223,7 @@ int Run(const std::vector<std::string>& args) {
     return kStatusUsage;
   }
   if (options.help) return WriteAll(STDOUT_FILENO, kUsage) ? 0 : kStatusFile;
-  if (options.version) return WriteAll(STDOUT_FILENO, kVersion) ? 0 : kStatusFile;
+  if (options.version) return WriteAll(STDOUT_FILENO, VersionText("cntwords")) ? 0 : kStatusFile;
 
   if (options.jobs == 0) options.jobs = ProcessorCount();
   std::vector<std::string> inputs = options.files;
