@@ -69,6 +69,30 @@ struct User {
   bool timed_out = false;
 };
 
+// The steps users take in most runs: bring the main window to the front;
+// open a menu with its Alt key; press the key of an item of the open menu.
+bool ActivateProgramWindow() {
+  QMainWindow* window = ProgramWindow();
+  if (window == nullptr) return false;
+  window->activateWindow();
+  return QApplication::activeWindow() == window;
+}
+
+std::function<bool()> OpenMenu(Qt::Key alt_key) {
+  return [alt_key] {
+    Key(alt_key, Qt::AltModifier);
+    return true;
+  };
+}
+
+std::function<bool()> ChooseMenuItem(Qt::Key key) {
+  return [key] {
+    if (qobject_cast<QMenu*>(QApplication::activePopupWidget()) == nullptr) return false;
+    Key(key);
+    return true;
+  };
+}
+
 // Runs quillmere in the current folder with its standard output in a file
 // (so not a terminal); returns the exit status, and the output in `output`.
 int RunWith(User& user, std::string& output) {
@@ -275,21 +299,9 @@ class QuillmereWindowTest : public QObject {
     };
     User user;
     user.steps = {
-        [&] {
-          QMainWindow* window = ProgramWindow();
-          if (window == nullptr) return false;
-          window->activateWindow();
-          return QApplication::activeWindow() == window;
-        },
-        [&] {
-          Key(Qt::Key_T, Qt::AltModifier);
-          return true;
-        },
-        [&] {
-          if (qobject_cast<QMenu*>(QApplication::activePopupWidget()) == nullptr) return false;
-          Key(Qt::Key_M);
-          return true;
-        },
+        ActivateProgramWindow,
+        OpenMenu(Qt::Key_T),
+        ChooseMenuItem(Qt::Key_M),
         [&] {
           // The selection begins on the file list, its first item current.
           if (!focused("control_103") || files()->count() < 2 || files()->currentRow() != 0) {
@@ -332,11 +344,7 @@ class QuillmereWindowTest : public QObject {
           Key(Qt::Key_F, Qt::AltModifier);
           return true;
         },
-        [&] {
-          if (qobject_cast<QMenu*>(QApplication::activePopupWidget()) == nullptr) return false;
-          Key(Qt::Key_X);
-          return true;
-        },
+        ChooseMenuItem(Qt::Key_X),
         answer_box,  // Return: Yes
     };
     std::string output;
@@ -368,21 +376,9 @@ class QuillmereWindowTest : public QObject {
     bool still_up = false;
     User user;
     user.steps = {
-        [&] {
-          QMainWindow* window = ProgramWindow();
-          if (window == nullptr) return false;
-          window->activateWindow();
-          return QApplication::activeWindow() == window;
-        },
-        [&] {
-          Key(Qt::Key_F, Qt::AltModifier);
-          return true;
-        },
-        [&] {
-          if (qobject_cast<QMenu*>(QApplication::activePopupWidget()) == nullptr) return false;
-          Key(Qt::Key_C);
-          return true;
-        },
+        ActivateProgramWindow,
+        OpenMenu(Qt::Key_F),
+        ChooseMenuItem(Qt::Key_C),
         [&] {
           auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
           if (dialog == nullptr || !dialog->isVisible() || QApplication::focusWidget() == nullptr ||
