@@ -247,6 +247,30 @@ TEST(SortWithTagsTest, MatchesTheStepsOnRandomTables) {
   }
 }
 
+// Sorts `words` by their upper-cased text with `counts` as tags, and `counts`
+// by value with `words` as tags, each beside the literal steps: both must
+// give the steps' order, key for key and tag for tag.
+void ExpectBothSortsAsTheSteps(const Texts& words, const Counts& counts, SortOrder text_order,
+                               SortOrder count_order) {
+  Texts keys = words;
+  Counts tags = counts;
+  Texts expected_keys = keys;
+  Counts expected_tags = tags;
+  reference::SortWithTags(expected_keys, 0, 0, &expected_tags, text_order, UpperCaseCollation());
+  SortWithTags(keys, 0, 0, &tags, text_order, UpperCaseCollation());
+  EXPECT_EQ(keys, expected_keys);
+  EXPECT_EQ(tags, expected_tags);
+
+  Counts count_keys = counts;
+  Texts word_tags = words;
+  Counts expected_counts = count_keys;
+  Texts expected_words = word_tags;
+  reference::SortWithTags(expected_counts, 0, 0, &expected_words, count_order);
+  SortWithTags(count_keys, 0, 0, &word_tags, count_order);
+  EXPECT_EQ(count_keys, expected_counts);
+  EXPECT_EQ(word_tags, expected_words);
+}
+
 // Tables of the tools' sizes, where some passes follow one of exactly twice
 // their gap and others do not (20001: 625 then 312), full of ties.
 TEST(SortWithTagsTest, MatchesTheStepsOnLargeTables) {
@@ -262,23 +286,8 @@ TEST(SortWithTagsTest, MatchesTheStepsOnLargeTables) {
       counts[static_cast<size_t>(p)] = static_cast<int16_t>(static_cast<int>(random() % 7) - 3);
     }
     for (const SortOrder order : {SortOrder::Ascending, SortOrder::Descending}) {
-      Texts keys = words;
-      Counts tags = counts;
-      Texts expected_keys = keys;
-      Counts expected_tags = tags;
-      reference::SortWithTags(expected_keys, 0, 0, &expected_tags, order, UpperCaseCollation());
-      SortWithTags(keys, 0, 0, &tags, order, UpperCaseCollation());
-      ASSERT_EQ(keys, expected_keys) << size;
-      ASSERT_EQ(tags, expected_tags) << size;
-
-      Counts count_keys = counts;
-      Texts word_tags = words;
-      Counts expected_counts = count_keys;
-      Texts expected_words = word_tags;
-      reference::SortWithTags(expected_counts, 0, 0, &expected_words, order);
-      SortWithTags(count_keys, 0, 0, &word_tags, order);
-      ASSERT_EQ(count_keys, expected_counts) << size;
-      ASSERT_EQ(word_tags, expected_words) << size;
+      SCOPED_TRACE(size);
+      ExpectBothSortsAsTheSteps(words, counts, order, order);
     }
   }
 }
@@ -339,24 +348,8 @@ TEST(SortWithTagsTest, MatchesTheStepsOnTheHardOrder) {
       words.push_back(word);
       counts.push_back(static_cast<int16_t>(kSize - v / tie));
     }
-    Texts keys = words;
-    Counts tags = counts;
-    Texts expected_keys = keys;
-    Counts expected_tags = tags;
-    reference::SortWithTags(expected_keys, 0, 0, &expected_tags, SortOrder::Ascending,
-                            UpperCaseCollation());
-    SortWithTags(keys, 0, 0, &tags, SortOrder::Ascending, UpperCaseCollation());
-    ASSERT_EQ(keys, expected_keys) << tie;
-    ASSERT_EQ(tags, expected_tags) << tie;
-
-    Counts count_keys = counts;
-    Texts word_tags = words;
-    Counts expected_counts = count_keys;
-    Texts expected_words = word_tags;
-    reference::SortWithTags(expected_counts, 0, 0, &expected_words, SortOrder::Descending);
-    SortWithTags(count_keys, 0, 0, &word_tags, SortOrder::Descending);
-    ASSERT_EQ(count_keys, expected_counts) << tie;
-    ASSERT_EQ(word_tags, expected_words) << tie;
+    SCOPED_TRACE(tie);
+    ExpectBothSortsAsTheSteps(words, counts, SortOrder::Ascending, SortOrder::Descending);
   }
 }
 
