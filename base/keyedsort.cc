@@ -18,6 +18,7 @@
 #include "base/ascii.h"
 #include "base/chainsort.h"
 #include "base/errors.h"
+#include "base/texttable.h"
 
 namespace qm {
 
@@ -92,34 +93,88 @@ inline uint64_t FoldLowerCase(uint64_t bytes) {
   return bytes - (lower >> 2);
 }
 
+// The first eight bytes of a text as one big-endian number, zero bytes
+// standing for the bytes past its end.
+inline uint64_t PrefixNumber(const char* bytes, size_t size) {
+  uint64_t prefix = 0;
+  for (size_t k = 0; k < 8; ++k) {
+    prefix = (prefix << 8) | (k < size ? static_cast<unsigned char>(bytes[k]) : 0u);
+  }
+  return prefix;
+}
+
+// Text keys held as separate strings.
+class StringKeys {
+ public:
+  explicit StringKeys(const std::string* keys) : keys_(keys) {}
+  std::string_view Text(size_t p) const { return keys_[p]; }
+  // The terminating zero stands in for the bytes past the end, so the reads
+  // do not branch on the length.
+  uint64_t Prefix(size_t p) const {
+    const std::string& key = keys_[p];
+    const char* text = key.c_str();
+    const size_t size = key.size();
+    uint64_t prefix = 0;
+    for (size_t k = 0; k < 8; ++k) {
+      prefix = (prefix << 8) | static_cast<unsigned char>(text[k < size ? k : size]);
+    }
+    return prefix;
+  }
+
+ private:
+  const std::string* keys_;
+};
+
+// Text keys held in a text table: eight bytes are fetched at once (the
+// store may be read past its last text) and those past the end cleared.
+class TableKeys {
+ public:
+  TableKeys(const TextTable& table, size_t first)
+      : store_(table.store()), elements_(table.elements().data() + first) {}
+  std::string_view Text(size_t p) const {
+    return std::string_view(store_ + elements_[p].offset, elements_[p].size);
+  }
+  uint64_t Prefix(size_t p) const {
+    const TextTable::Element e = elements_[p];
+    if constexpr (std::endian::native != std::endian::little) {
+      return PrefixNumber(store_ + e.offset, e.size);
+    }
+    uint64_t bytes;
+    std::memcpy(&bytes, store_ + e.offset, 8);
+    bytes = __builtin_bswap64(bytes);
+    if (e.size >= 8) return bytes;
+    return e.size == 0 ? 0 : bytes & (~uint64_t{0} << (8 * (8 - e.size)));
+  }
+
+ private:
+  const char* store_;
+  const TextTable::Element* elements_;
+};
+
 // The text keys being ranked, compared through the collation (none: plain
 // bytes).  Each key's first 8 folded bytes are held as one big-endian number
 // (zero bytes past the end), which decides most comparisons.
+template <typename Keys>
 class FoldedKeys {
  public:
-  FoldedKeys(const std::string* keys, size_t n, std::string_view collation)
+  FoldedKeys(const Keys& keys, size_t n, std::string_view collation)
       : keys_(keys), collation_(collation.empty() ? nullptr : collation.data()), prefixes_(n) {
     // The usual collation folds eight bytes at once; no collation folds none.
     const bool upper = collation.size() == 256 &&
                        std::memcmp(collation.data(), kUpperCaseCollation.data(), 256) == 0;
-    const bool swar = collation.empty() || upper;
+    if (collation.empty() || upper) {
+      for (size_t p = 0; p < n; ++p) {
+        const uint64_t prefix = keys.Prefix(p);
+        prefixes_[p] = upper ? FoldLowerCase(prefix) : prefix;
+      }
+      return;
+    }
     for (size_t p = 0; p < n; ++p) {
-      const std::string& key = keys[p];
+      const std::string_view key = keys.Text(p);
       uint64_t prefix = 0;
-      if (swar) {
-        // The terminating zero stands in for the bytes past the end, so the
-        // reads do not branch on the length.
-        const char* text = key.c_str();
-        const size_t size = key.size();
-        for (size_t k = 0; k < 8; ++k) {
-          prefix = (prefix << 8) | static_cast<unsigned char>(text[k < size ? k : size]);
-        }
-        if (upper) prefix = FoldLowerCase(prefix);
-      } else {
-        for (size_t k = 0; k < 8; ++k) {
-          const uint64_t byte = k < key.size() ? Fold(key[k]) : 0u;
-          prefix = (prefix << 8) | byte;
-        }
+      for (size_t k = 0; k < 8; ++k) {
+        const uint64_t byte = k < key.size() ? Fold(key[k]) : 0u;
+        prefix = (prefix << 8) | byte;
       }
       prefixes_[p] = prefix;
     }
@@ -132,8 +187,8 @@ class FoldedKeys {
   // alike there, and the lengths tell them apart.
   int Compare(uint32_t a, uint32_t b) const {
     if (prefixes_[a] != prefixes_[b]) return prefixes_[a] < prefixes_[b] ? -1 : 1;
-    const std::string& x = keys_[a];
-    const std::string& y = keys_[b];
+    const std::string_view x = keys_.Text(a);
+    const std::string_view y = keys_.Text(b);
     const size_t common = x.size() < y.size() ? x.size() : y.size();
     for (size_t k = 8; k < common; ++k) {
       const unsigned char u = Fold(x[k]);
@@ -150,7 +205,7 @@ class FoldedKeys {
     return collation_ == nullptr ? u : static_cast<unsigned char>(collation_[u]);
   }
 
-  const std::string* keys_;
+  Keys keys_;
   const char* collation_;
   std::vector<uint64_t> prefixes_;
 };
@@ -166,7 +221,8 @@ constexpr size_t kDigitValues = size_t{1} << kDigitBits;
 // Fills ranks[p] with the rank of key p (equal keys share a rank, a greater
 // key has a greater one) and returns the number of ranks.  The order of the
 // keys is left in buffers.first.
-uint32_t RankKeys(const FoldedKeys& keys, size_t n, SortBuffers& buffers,
+template <typename Keys>
+uint32_t RankKeys(const FoldedKeys<Keys>& keys, size_t n, SortBuffers& buffers,
                   std::vector<uint32_t>& ranks) {
   constexpr int kDigits = (64 + kDigitBits - 1) / kDigitBits;
   auto digit = [&keys](uint32_t p, int d) {
@@ -267,6 +323,31 @@ void Reverse(std::vector<uint32_t>& ranks, uint32_t rank_count, SortOrder order)
   for (uint32_t& rank : ranks) rank = rank_count - 1 - rank;
 }
 
+// Ranks text keys, finds the order of the halving-gap sort and moves keys
+// and tags there.
+template <typename Keys, typename Element, typename Tag>
+void SortTexts(const Keys& access, size_t n, Element* keys, Tag* tags, SortOrder order,
+               std::string_view collation) {
+  // Rank the keys: equal keys get the same rank, a greater key a greater one.
+  std::vector<uint32_t> ranks(n);
+  SortBuffers buffers;
+  const uint32_t rank_count = RankKeys(FoldedKeys<Keys>(access, n, collation), n, buffers, ranks);
+  Reverse(ranks, rank_count, order);
+  std::vector<uint32_t> from =
+      HalvingGapOrder(std::move(ranks), rank_count, ChainPass::Chosen, &buffers);
+  ApplyPermutation(from, keys, tags);
+}
+
+// Ranks 16-bit keys, finds the order and moves keys and tags there.
+template <typename Tag>
+void SortIntegers(int16_t* keys, size_t n, Tag* tags, SortOrder order) {
+  std::vector<uint32_t> ranks;
+  const uint32_t rank_count = RankIntegers(keys, n, ranks);
+  Reverse(ranks, rank_count, order);
+  std::vector<uint32_t> from = HalvingGapOrder(std::move(ranks), rank_count);
+  ApplyPermutation(from, keys, tags);
+}
+
 }  // namespace
 
 std::string_view UpperCaseCollation() {
@@ -278,30 +359,33 @@ void SortWithTags(std::vector<std::string>& keys, int first, int count, std::vec
   const size_t n = RangeLength(keys, first, count, tags);
   if (!collation.empty() && collation.size() != 256) RaiseError(kBadArgument);
   if (n < 2) return;
-
   std::string* range = keys.data() + first;
+  SortTexts(StringKeys(range), n, range, tags != nullptr ? tags->data() + first : nullptr, order,
+            collation);
+}
 
-  // Rank the keys: equal keys get the same rank, a greater key a greater one.
-  std::vector<uint32_t> ranks(n);
-  SortBuffers buffers;
-  const uint32_t rank_count = RankKeys(FoldedKeys(range, n, collation), n, buffers, ranks);
-  Reverse(ranks, rank_count, order);
-  std::vector<uint32_t> from =
-      HalvingGapOrder(std::move(ranks), rank_count, ChainPass::Chosen, &buffers);
-  ApplyPermutation(from, range, tags != nullptr ? tags->data() + first : nullptr);
+void SortWithTags(TextTable& keys, int first, int count, std::vector<int16_t>* tags,
+                  SortOrder order, std::string_view collation) {
+  const size_t n = RangeLength(keys.elements(), first, count, tags);
+  if (!collation.empty() && collation.size() != 256) RaiseError(kBadArgument);
+  if (n < 2) return;
+  SortTexts(TableKeys(keys, static_cast<size_t>(first)), n, keys.elements().data() + first,
+            tags != nullptr ? tags->data() + first : nullptr, order, collation);
 }
 
 void SortWithTags(std::vector<int16_t>& keys, int first, int count, std::vector<std::string>* tags,
                   SortOrder order) {
   const size_t n = RangeLength(keys, first, count, tags);
   if (n < 2) return;
+  SortIntegers(keys.data() + first, n, tags != nullptr ? tags->data() + first : nullptr, order);
+}
 
-  int16_t* range = keys.data() + first;
-  std::vector<uint32_t> ranks;
-  const uint32_t rank_count = RankIntegers(range, n, ranks);
-  Reverse(ranks, rank_count, order);
-  std::vector<uint32_t> from = HalvingGapOrder(std::move(ranks), rank_count);
-  ApplyPermutation(from, range, tags != nullptr ? tags->data() + first : nullptr);
+void SortWithTags(std::vector<int16_t>& keys, int first, int count, TextTable* tags,
+                  SortOrder order) {
+  const size_t n = RangeLength(keys, first, count, tags != nullptr ? &tags->elements() : nullptr);
+  if (n < 2) return;
+  SortIntegers(keys.data() + first, n, tags != nullptr ? tags->elements().data() + first : nullptr,
+               order);
 }
 
 }  // namespace qm

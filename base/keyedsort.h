@@ -8,10 +8,13 @@
 // (chainsort.h), to the same result.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "base/texttable.h"
 
 namespace qm {
 
@@ -30,5 +33,16 @@ void SortWithTags(std::vector<std::string>& keys, int first, int count, std::vec
                   SortOrder order, std::string_view collation);
 void SortWithTags(std::vector<int16_t>& keys, int first, int count, std::vector<std::string>* tags,
                   SortOrder order);
+// The same for the word tables, whose texts are held by reference: the
+// elements move, the texts stay where they are.
+void SortWithTags(TextTable& keys, int first, int count, std::vector<int16_t>* tags,
+                  SortOrder order, std::string_view collation);
+void SortWithTags(std::vector<int16_t>& keys, int first, int count, TextTable* tags,
+                  SortOrder order);
+// 16-bit keys alone.
+inline void SortWithTags(std::vector<int16_t>& keys, int first, int count, std::nullptr_t,
+                         SortOrder order) {
+  SortWithTags(keys, first, count, static_cast<TextTable*>(nullptr), order);
+}
 
 }  // namespace qm

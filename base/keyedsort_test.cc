@@ -19,6 +19,13 @@ using namespace std::string_literals;
 using Texts = std::vector<std::string>;
 using Counts = std::vector<int16_t>;
 
+// The same texts in a text table, as the tools hold their words.
+TextTable TableOf(const Texts& texts) {
+  TextTable table;
+  for (const std::string& text : texts) table.Add(text);
+  return table;
+}
+
 std::string Byte(int code) {
   return std::string(1, static_cast<char>(code));
 }
@@ -224,9 +231,14 @@ TEST(SortWithTagsTest, MatchesTheStepsOnRandomTables) {
     Texts expected_keys = keys;
     Counts expected_tags = tags;
     reference::SortWithTags(expected_keys, first, count, &expected_tags, order, collation);
+    TextTable table = TableOf(keys);
+    Counts table_tags = tags;
     SortWithTags(keys, first, count, &tags, order, collation);
     ASSERT_EQ(keys, expected_keys) << "round " << round;
     ASSERT_EQ(tags, expected_tags) << "round " << round;
+    SortWithTags(table, first, count, &table_tags, order, collation);
+    ASSERT_EQ(TextsOf(table), expected_keys) << "round " << round;
+    ASSERT_EQ(table_tags, expected_tags) << "round " << round;
   }
 
   for (int round = 0; round < 300; ++round) {
@@ -239,11 +251,16 @@ TEST(SortWithTagsTest, MatchesTheStepsOnRandomTables) {
     Counts expected_keys = keys;
     Texts expected_tags = tags;
     reference::SortWithTags(expected_keys, 0, 0, &expected_tags, order);
+    Counts table_keys = keys;
+    TextTable table = TableOf(tags);
     SortWithTags(keys, 0, 0, round % 3 == 0 ? nullptr : &tags, order);
     ASSERT_EQ(keys, expected_keys) << "round " << round;
     if (round % 3 != 0) {
       ASSERT_EQ(tags, expected_tags) << "round " << round;
     }
+    SortWithTags(table_keys, 0, 0, &table, order);
+    ASSERT_EQ(table_keys, expected_keys) << "round " << round;
+    ASSERT_EQ(TextsOf(table), expected_tags) << "round " << round;
   }
 }
 
@@ -257,18 +274,28 @@ void ExpectBothSortsAsTheSteps(const Texts& words, const Counts& counts, SortOrd
   Texts expected_keys = keys;
   Counts expected_tags = tags;
   reference::SortWithTags(expected_keys, 0, 0, &expected_tags, text_order, UpperCaseCollation());
+  TextTable table = TableOf(keys);
+  Counts table_tags = tags;
   SortWithTags(keys, 0, 0, &tags, text_order, UpperCaseCollation());
   EXPECT_EQ(keys, expected_keys);
   EXPECT_EQ(tags, expected_tags);
+  SortWithTags(table, 0, 0, &table_tags, text_order, UpperCaseCollation());
+  EXPECT_EQ(TextsOf(table), expected_keys);
+  EXPECT_EQ(table_tags, expected_tags);
 
   Counts count_keys = counts;
   Texts word_tags = words;
   Counts expected_counts = count_keys;
   Texts expected_words = word_tags;
   reference::SortWithTags(expected_counts, 0, 0, &expected_words, count_order);
+  Counts table_keys = count_keys;
+  TextTable word_table = TableOf(word_tags);
   SortWithTags(count_keys, 0, 0, &word_tags, count_order);
   EXPECT_EQ(count_keys, expected_counts);
   EXPECT_EQ(word_tags, expected_words);
+  SortWithTags(table_keys, 0, 0, &word_table, count_order);
+  EXPECT_EQ(table_keys, expected_counts);
+  EXPECT_EQ(TextsOf(word_table), expected_words);
 }
 
 // Tables of the tools' sizes, where some passes follow one of exactly twice

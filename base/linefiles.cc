@@ -94,6 +94,10 @@ bool AtEndOfData(FileNumber number) {
   return OpenFileIn(number, FileMode::Reading).reader->AtEndOfData();
 }
 
+BlockReader& LineReader(FileNumber number) {
+  return *OpenFileIn(number, FileMode::Reading).reader;
+}
+
 void PrintText(FileNumber destination, std::string_view text) {
   PrintItem(destination, text);
 }

@@ -22,6 +22,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/blockreader.h"
 #include "base/names.h"
 
 namespace qm {
@@ -57,6 +58,11 @@ std::string_view ReadLineView(FileNumber number);
 
 // True when no byte is left or the next byte is Ctrl-Z.  Consumes nothing.
 bool AtEndOfData(FileNumber number);
+
+// The reader of a file opened for reading, for loops that take every line
+// (errors as ReadLine's): its AtEndOfData and ReadLineView are those above,
+// without looking the file up for each line.  Valid until the file is closed.
+BlockReader& LineReader(FileNumber number);
 
 void PrintText(FileNumber destination, std::string_view text);
 // NumberToText of x followed by one blank.

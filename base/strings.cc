@@ -287,6 +287,12 @@ std::string NumberToText(double x) {
   return NumberToText(x, 15);
 }
 
+char* WriteNumberText(char* out, int16_t x) {
+  *out = x < 0 ? '-' : ' ';
+  const uint32_t magnitude = x < 0 ? 0u - static_cast<uint32_t>(x) : static_cast<uint32_t>(x);
+  return std::to_chars(out + 1, out + 6, magnitude).ptr;
+}
+
 void AppendNumberText(std::string& out, int16_t x) {
   char text[kIntegerText];
   char* end = WritePlainInteger(text, x);

@@ -85,6 +85,8 @@ std::string NumberToText(double x);
 
 // Appends NumberToText(x) to `out`; the allocation-free form for hot paths.
 void AppendNumberText(std::string& out, int16_t x);
+// Writes NumberToText(x), at most six characters, at `out`; returns its end.
+char* WriteNumberText(char* out, int16_t x);
 
 // Reads a decimal number from the front of `text`; malformed text gives 0.
 // Blanks, TABs and LFs before it are skipped; at most 18 significant digits

@@ -3,6 +3,7 @@
 // Each works on a table-sized input made here (20001 entries or words); the
 // files are written to a fresh folder under the temporary directory.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -14,13 +15,14 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/countfile.h"
-#include "engine/wordindex.h"
-#include "engine/words.h"
 #include "base/keyedsort.h"
 #include "base/linefiles.h"
 #include "base/strings.h"
 #include "base/testing.h"
+#include "base/texttable.h"
+#include "engine/countfile.h"
+#include "engine/wordindex.h"
+#include "engine/words.h"
 
 namespace {
 
@@ -45,8 +47,9 @@ std::string MixedCaseWord(uint64_t& state) {
   return word;
 }
 
+// A word table as the tools hold one: texts by reference, counts beside.
 struct Tables {
-  std::vector<std::string> words;
+  qm::TextTable words;
   std::vector<int16_t> counts;
 };
 
@@ -55,7 +58,7 @@ const Tables& EntryTables() {
     Tables t;
     uint64_t state = 20001;
     for (int i = 0; i < kEntries; ++i) {
-      t.words.push_back(MixedCaseWord(state));
+      t.words.Add(MixedCaseWord(state));
       t.counts.push_back(static_cast<int16_t>(1 + NextRandom(state) % 5));
     }
     return t;
@@ -75,7 +78,8 @@ const std::string& CountFileName() {
     const Tables& t = EntryTables();
     std::string bytes;
     for (size_t i = 0; i < t.words.size(); ++i) {
-      bytes += t.words[i] + ", " + std::to_string(t.counts[i]) + "\r\n";
+      bytes.append(t.words[i]);
+      bytes += ", " + std::to_string(t.counts[i]) + "\r\n";
     }
     const std::string path = Folder() + "/words.cnt";
     std::ofstream(path, std::ios::binary) << bytes;
@@ -172,7 +176,7 @@ void BM_CountInWordIndex(benchmark::State& state) {
   const std::vector<std::string>& words = UpperCasedWords();
   for (auto _ : state) {
     qm::WordIndex index;
-    std::vector<std::string> distinct;
+    qm::TextTable distinct;
     std::vector<int16_t> counts;
     for (const std::string& word : words) {
       uint64_t hash = qm::kWordHashStart;
@@ -217,7 +221,7 @@ void BM_CopyTables(benchmark::State& state) {
   const Tables& t = EntryTables();
   for (auto _ : state) {
     Tables copy = t;
-    benchmark::DoNotOptimize(copy.words.data());
+    benchmark::DoNotOptimize(copy.words.elements().data());
   }
   state.SetItemsProcessed(state.iterations() * kEntries);
 }
@@ -231,7 +235,7 @@ void BM_SortWithTagsAlphabetic(benchmark::State& state) {
     state.ResumeTiming();
     qm::SortWithTags(copy.words, 0, kEntries, &copy.counts, qm::SortOrder::Ascending,
                      qm::UpperCaseCollation());
-    benchmark::DoNotOptimize(copy.words.data());
+    benchmark::DoNotOptimize(copy.words.elements().data());
   }
   state.SetItemsProcessed(state.iterations() * kEntries);
 }
@@ -279,4 +283,17 @@ BENCHMARK(BM_NumberToTextSingle)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// Freed memory stays with the process, so that every iteration finds the
+// pages the one before touched: the figures are those of the work itself,
+// not of the system handing the same pages back and forth (a fresh process
+// pays for each page once, and the whole-program runs of scripts/bench show
+// that).
+int main(int argc, char** argv) {
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+  mallopt(M_MMAP_THRESHOLD, 256 << 20);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -16,13 +16,13 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/countfile.h"
-#include "engine/wordindex.h"
-#include "engine/words.h"
 #include "base/errors.h"
 #include "base/keyedsort.h"
 #include "base/linefiles.h"
 #include "base/strings.h"
+#include "engine/countfile.h"
+#include "engine/wordindex.h"
+#include "engine/words.h"
 
 namespace qm {
 
@@ -49,7 +49,7 @@ uint64_t UpperCaseKey(std::string_view word, std::string& key) {
 // The distinct words of a text, upper-cased, in the order first met, with
 // the number of times each occurs.
 struct WordTable {
-  std::vector<std::string> words;
+  TextTable words;
   std::vector<int16_t> counts;
   int total = 0;  // every word, as the table of all words would hold them
 };
@@ -112,9 +112,7 @@ WordCount CountWords(std::string_view text_name, EngineHost& host) {
   SortWithTags(table.words, 0, distinct, &table.counts, SortOrder::Ascending, UpperCaseCollation());
 
   OpenFile(1, result.count_name, FileMode::Writing);
-  for (size_t i = 0; i < table.words.size(); ++i) {
-    WriteCountEntry(1, table.words[i], table.counts[i], CountLayout::NumberText);
-  }
+  WriteCountEntries(1, table.words, table.counts, table.words.size(), CountLayout::NumberText);
   CloseFile(1);
 
   if (variant.shows) {

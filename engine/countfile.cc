@@ -3,6 +3,7 @@
 #include "engine/countfile.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "base/errors.h"
 #include "base/strings.h"
@@ -49,22 +50,21 @@ bool PlainCount(std::string_view text, int16_t& count) {
 CountTable::CountTable(int bound) : bound_(bound) {
   // Room for a full table up front: growing by copying would touch twice the
   // memory, and untouched room costs nothing.
-  words.reserve(static_cast<size_t>(bound) + 1);
+  words.Reserve(static_cast<size_t>(bound) + 1);
   counts.reserve(static_cast<size_t>(bound) + 1);
 }
 
 void CountTable::Add(std::string_view word, int16_t count) {
   if (size() > bound_) RaiseError(kSubscriptOutOfRange);
-  words.emplace_back(word);
+  words.Add(word);
   counts.push_back(count);
 }
 
-bool ReadCountEntry(FileNumber number, std::string& word, int16_t& count) {
-  const std::string_view line = ReadLineView(number);
+bool ParseCountEntry(std::string_view line, std::string_view& word, int16_t& count) {
   if (!line.empty() && line[0] == '\'') return false;
   const size_t comma = line.find(',');
   if (comma != std::string_view::npos && PlainCount(line.substr(comma + 1), count)) {
-    word.assign(line.substr(0, comma));
+    word = line.substr(0, comma);
     return true;
   }
   const std::string_view word_text = TextBefore(line, ",");
@@ -72,7 +72,18 @@ bool ReadCountEntry(FileNumber number, std::string& word, int16_t& count) {
   // line, so nothing is stripped and the whole line is the count text.
   const std::string_view count_text = StripWordAndComma(line, word_text);
   count = RoundToInt16(TextToNumber(count_text));
-  word.assign(word_text);
+  word = word_text;
+  return true;
+}
+
+bool ReadCountEntry(FileNumber number, std::string_view& word, int16_t& count) {
+  return ParseCountEntry(ReadLineView(number), word, count);
+}
+
+bool ReadCountEntry(FileNumber number, std::string& word, int16_t& count) {
+  std::string_view view;
+  if (!ReadCountEntry(number, view, count)) return false;
+  word.assign(view);
   return true;
 }
 
@@ -99,6 +110,36 @@ void WriteCountEntry(FileNumber number, std::string_view word, int16_t count, Co
   if (layout == CountLayout::PrintedNumber) line += ' ';
   line += "\r\n";
   PrintText(number, line);
+}
+
+void WriteCountEntries(FileNumber number, const TextTable& words,
+                       const std::vector<int16_t>& counts, size_t n, CountLayout layout) {
+  if (number == Console) {
+    for (size_t i = 0; i < n; ++i) WriteCountEntry(number, words[i], counts[i], layout);
+    return;
+  }
+  // The lines are assembled in pieces of at least the writer's block, which
+  // it writes as they come: the bytes are copied once.
+  constexpr size_t kPiece = 64 * 1024;
+  constexpr size_t kMostBesideWord = 10;  // ",", sign and five digits, " ", CR LF
+  std::string piece(kPiece + TextLimit + kMostBesideWord, '\0');
+  char* const begin = piece.data();
+  char* out = begin;
+  for (size_t i = 0; i < n; ++i) {
+    const std::string_view word = words[i];
+    std::memcpy(out, word.data(), word.size());
+    out += word.size();
+    *out++ = ',';
+    out = WriteNumberText(out, counts[i]);
+    if (layout == CountLayout::PrintedNumber) *out++ = ' ';
+    *out++ = '\r';
+    *out++ = '\n';
+    if (static_cast<size_t>(out - begin) >= kPiece) {
+      PrintText(number, std::string_view(begin, static_cast<size_t>(out - begin)));
+      out = begin;
+    }
+  }
+  PrintText(number, std::string_view(begin, static_cast<size_t>(out - begin)));
 }
 
 std::string_view BaseName(std::string_view name) {

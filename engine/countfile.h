@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/linefiles.h"
+#include "base/texttable.h"
 
 namespace qm {
 
@@ -28,7 +29,7 @@ class CountTable {
   int size() const { return static_cast<int>(words.size()); }
   int bound() const { return bound_; }
 
-  std::vector<std::string> words;
+  TextTable words;
   std::vector<int16_t> counts;
 
  private:
@@ -40,20 +41,27 @@ class CountTable {
 // blank ("THE, 12 ").
 enum class CountLayout { NumberText, PrintedNumber };
 
-// Reads one line of an open count file.  Returns false for a comment line,
-// which yields no entry; otherwise sets word and count.  Call it only while
-// AtEndOfData is false.  A count outside the 16-bit range is error 6.
+// The entry of one line of a count file.  Returns false for a comment line,
+// which yields no entry; otherwise sets word (a view into `line`) and count.
+// A count outside the 16-bit range is error 6.
+bool ParseCountEntry(std::string_view line, std::string_view& word, int16_t& count);
+
+// Reads one line of an open count file and gives its entry as
+// ParseCountEntry does.  Call it only while AtEndOfData is false.
 bool ReadCountEntry(FileNumber number, std::string& word, int16_t& count);
+// The same with the word as a view, valid until the file is next read.
+bool ReadCountEntry(FileNumber number, std::string_view& word, int16_t& count);
 
 // Reads every entry of an open count file into `table` (error 9 when it is
 // full); calls before_line() before each line is read.
 template <typename BeforeLine>
 void ReadCountEntries(FileNumber number, CountTable& table, BeforeLine before_line) {
-  std::string word;
+  BlockReader& reader = LineReader(number);
+  std::string_view word;
   int16_t count = 0;
-  while (!AtEndOfData(number)) {
+  while (!reader.AtEndOfData()) {
     before_line();
-    if (ReadCountEntry(number, word, count)) table.Add(word, count);
+    if (ParseCountEntry(reader.ReadLineView(), word, count)) table.Add(word, count);
   }
 }
 inline void ReadCountEntries(FileNumber number, CountTable& table) {
@@ -62,6 +70,10 @@ inline void ReadCountEntries(FileNumber number, CountTable& table) {
 
 // Writes one entry line: word, ",", the count in `layout`, CR LF.
 void WriteCountEntry(FileNumber number, std::string_view word, int16_t count, CountLayout layout);
+// Writes the entries 0 to n - 1 of a word table and its counts, each as
+// WriteCountEntry does.
+void WriteCountEntries(FileNumber number, const TextTable& words,
+                       const std::vector<int16_t>& counts, size_t n, CountLayout layout);
 
 // The name up to, not including, its first "."; the whole name without one.
 std::string_view BaseName(std::string_view name);

@@ -221,6 +221,39 @@ TEST_F(CountFileTest, WritesBothLayouts) {
   }
 }
 
+// A whole table written at once gives the bytes of its entries written one
+// by one, also for words of the longest length and tables whose lines run
+// past the pieces the lines are gathered in.
+TEST_F(CountFileTest, WritesWholeTablesAsEntryByEntry) {
+  std::vector<Entries> tables = {
+      {},
+      {{"THE", 12}, {"", 0}, {"MIN", -32768}},
+      {{std::string(TextLimit, 'x'), 32767}, {"A", 1}, {std::string(TextLimit, 'y'), -1}},
+  };
+  Entries many;
+  for (int k = 0; k < 20001; ++k) {
+    many.emplace_back(std::to_string(k * 7919), static_cast<int16_t>(k % 300 - 100));
+  }
+  tables.push_back(many);
+  for (const CountLayout layout : {CountLayout::NumberText, CountLayout::PrintedNumber}) {
+    for (const Entries& entries : tables) {
+      SCOPED_TRACE(entries.size());
+      const std::string one_by_one = Path("ONE.CNT");
+      OpenFile(1, one_by_one, FileMode::Writing);
+      for (const auto& [word, count] : entries) WriteCountEntry(1, word, count, layout);
+      CloseFile(1);
+
+      CountTable table(WordTableBound);
+      for (const auto& [word, count] : entries) table.Add(word, count);
+      const std::string whole = Path("WHOLE.CNT");
+      OpenFile(1, whole, FileMode::Writing);
+      WriteCountEntries(1, table.words, table.counts, entries.size(), layout);
+      CloseFile(1);
+      EXPECT_EQ(ReadBytes(whole), ReadBytes(one_by_one));
+    }
+  }
+}
+
 TEST(BaseNameTest, UpToTheFirstDot) {
   const std::pair<const char*, const char*> cases[] = {
       {"WORDS.CNT", "WORDS"}, {"WORDS", "WORDS"},  {"C:\\WORK.1\\TEXT.TXT", "C:\\WORK"},

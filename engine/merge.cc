@@ -10,11 +10,11 @@
 #include <cstdint>
 #include <utility>
 
-#include "engine/countfile.h"
 #include "base/errors.h"
 #include "base/keyedsort.h"
 #include "base/linefiles.h"
 #include "base/strings.h"
+#include "engine/countfile.h"
 
 namespace qm {
 
@@ -68,7 +68,7 @@ MergeRequest Split(std::string_view request, const ProcedureVariant& variant, En
 // Adds the counts of neighbouring identical words; returns the number of
 // entries of the result, which stand at the front of the table.
 int Collapse(CountTable& table) {
-  std::vector<std::string>& words = table.words;
+  TextTable& words = table.words;
   std::vector<int16_t>& counts = table.counts;
   const int n = table.size();
   int j = 0;
@@ -82,7 +82,7 @@ int Collapse(CountTable& table) {
     } else {
       ++j;
       if (j != k) {
-        words[static_cast<size_t>(j)] = std::move(words[at_k]);
+        words.elements()[static_cast<size_t>(j)] = words.elements()[at_k];
         counts[static_cast<size_t>(j)] = counts[at_k];
       }
     }
@@ -127,10 +127,8 @@ void MergeCountFiles(std::string_view request, EngineHost& host) {
     ShowInterestingName(host, text, "The Output File Observer");
   }
   OpenFile(1, split.output, FileMode::Writing);
-  for (int i = 0; i < entries; ++i) {
-    const auto at = static_cast<size_t>(i);
-    WriteCountEntry(1, table.words[at], table.counts[at], CountLayout::PrintedNumber);
-  }
+  WriteCountEntries(1, table.words, table.counts, static_cast<size_t>(entries),
+                    CountLayout::PrintedNumber);
   CloseFile(1);
   Mark(variant, host, 600);
 }

@@ -8,14 +8,14 @@
 
 #include <string>
 
-#include "engine/countfile.h"
-#include "engine/requests.h"
 #include "base/errors.h"
 #include "base/filecopy.h"
 #include "base/keyedsort.h"
 #include "base/linefiles.h"
 #include "base/names.h"
 #include "base/strings.h"
+#include "engine/countfile.h"
+#include "engine/requests.h"
 
 namespace qm {
 
@@ -66,10 +66,8 @@ int16_t SortEntries(const ResolvedName& input, const FileAndOption& split, std::
   }
 
   OpenFile(1, output, FileMode::Writing);
-  for (int i = 0; i < n; ++i) {
-    const auto at = static_cast<size_t>(i);
-    WriteCountEntry(1, table.words[at], table.counts[at], CountLayout::PrintedNumber);
-  }
+  WriteCountEntries(1, table.words, table.counts, static_cast<size_t>(n),
+                    CountLayout::PrintedNumber);
   CloseFile(1);
   return static_cast<int16_t>(n);
 }

@@ -19,8 +19,7 @@ uint32_t Mixed(uint64_t hash) {
 
 WordIndex::WordIndex() : slots_(size_t{1} << kFirstBits), shift_(32 - kFirstBits) {}
 
-std::pair<size_t, bool> WordIndex::Insert(std::string_view word, uint64_t hash,
-                                          std::vector<std::string>& words) {
+std::pair<size_t, bool> WordIndex::Insert(std::string_view word, uint64_t hash, TextTable& words) {
   const uint32_t mixed = Mixed(hash);
   const size_t mask = slots_.size() - 1;
   for (size_t at = Home(mixed);; at = (at + 1) & mask) {
@@ -28,7 +27,7 @@ std::pair<size_t, bool> WordIndex::Insert(std::string_view word, uint64_t hash,
     if (slot.place == 0) {
       slot.hash = mixed;
       slot.place = static_cast<uint32_t>(words.size() + 1);
-      words.emplace_back(word);
+      words.Add(word);
       if (++held_ * 2 > slots_.size()) Grow();
       return {words.size() - 1, true};
     }

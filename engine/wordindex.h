@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/texttable.h"
+
 namespace qm {
 
 // The hash of a word's bytes, to hand to WordIndex::Insert.  It can be taken
@@ -31,8 +33,7 @@ class WordIndex {
   // otherwise appends it to `words` and gives its place and true.  `words`
   // must be the list this index has added every word to, unchanged since;
   // `hash` the word's hash (kWordHashStart, WordHashStep).
-  std::pair<size_t, bool> Insert(std::string_view word, uint64_t hash,
-                                 std::vector<std::string>& words);
+  std::pair<size_t, bool> Insert(std::string_view word, uint64_t hash, TextTable& words);
 
  private:
   struct Slot {

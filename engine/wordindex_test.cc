@@ -25,7 +25,7 @@ uint64_t HashOf(std::string_view word) {
 // An index and the list of words it adds to.
 struct Counted {
   WordIndex index;
-  std::vector<std::string> words;
+  TextTable words;
   std::pair<size_t, bool> Add(const std::string& word, uint64_t hash) {
     return index.Insert(word, hash, words);
   }
@@ -48,7 +48,7 @@ TEST(WordIndexTest, EachWordKeepsTheFirstPlaceItWasGiven) {
       ASSERT_EQ(added, round == 0) << distinct[k];
     }
   }
-  EXPECT_EQ(table.words, distinct);
+  EXPECT_EQ(TextsOf(table.words), distinct);
 }
 
 // Words whose hashes agree, wholly or in the bits that pick the slot, are
