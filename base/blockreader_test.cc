@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -97,6 +99,56 @@ TEST_F(BlockReaderTest, ReadsLinesAsTheirEndsSay) {
     EXPECT_EQ(ErrorOf([] { ReadLine(1); }), kInputPastEnd);
     EXPECT_TRUE(AtEndOfData(1));
     CloseFile(1);
+  }
+}
+
+// The lines of `bytes` as the line ends and a Ctrl-Z say, one byte at a time.
+std::vector<std::string> LinesByteByByte(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::string line;
+  bool open = false;
+  for (size_t i = 0; i < bytes.size() && bytes[i] != BlockReader::kCtrlZ; ++i) {
+    const char c = bytes[i];
+    if (c == '\r' || c == '\n') {
+      lines.push_back(line);
+      line.clear();
+      open = false;
+      if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+    } else {
+      line += c;
+      open = true;
+    }
+  }
+  if (open) lines.push_back(line);
+  return lines;
+}
+
+// Random files of line ends among bytes that differ from them in one bit
+// (the line ends are found many bytes at a time), across block boundaries:
+// read as views and as copies, the lines are those of one byte at a time.
+TEST_F(BlockReaderTest, RandomLinesAsByteByByte) {
+  std::mt19937 random(64);
+  const char alphabet[] = {'a', '\r', '\n', '\0', '\x8d', '\x8a', '\x9a', '\x0c', '\x0b', '\x1b'};
+  for (int round = 0; round < 40; ++round) {
+    const size_t size = random() % 3 == 0 ? random() % 300 : random() % (200 * 1024);
+    std::string bytes(size, 'a');
+    for (char& c : bytes) {
+      if (random() % 3 == 0) c = alphabet[random() % std::size(alphabet)];
+    }
+    if (round % 4 == 3 && size > 0) bytes[random() % size] = BlockReader::kCtrlZ;
+    WriteBytes("in.txt", bytes);
+    const std::vector<std::string> expected = LinesByteByByte(bytes);
+    OpenFile(1, Path("in.txt"), FileMode::Reading);
+    std::vector<std::string> lines;
+    while (!AtEndOfData(1)) {
+      if (lines.size() % 3 == 0) {
+        lines.push_back(ReadLine(1));
+      } else {
+        lines.emplace_back(LineReader(1).ReadLineView());
+      }
+    }
+    CloseFile(1);
+    ASSERT_EQ(lines, expected) << "round " << round;
   }
 }
 
