@@ -4,9 +4,7 @@
 
 #include <fcntl.h>
 
-#include <bit>
 #include <cerrno>
-#include <cstring>
 
 #include "base/errors.h"
 #include "base/fileerrors.h"
@@ -22,9 +20,7 @@ constexpr size_t kReadBlockSize = 64 * 1024;
 
 }  // namespace
 
-// The line ends are looked for 64 bytes at a time, so the block has room for
-// 64 bytes past its end; they are set, but never taken for line ends.
-BlockReader::BlockReader(int fd) : fd_(fd), block_(new char[kReadBlockSize + 64]()) {}
+BlockReader::BlockReader(int fd) : fd_(fd), block_(new char[kReadBlockSize]) {}
 
 BlockReader::~BlockReader() {
   fs::CloseQuietly(fd_);
@@ -42,7 +38,6 @@ bool BlockReader::Refill() {
   if (n < 0) RaiseFileError(errno);
   count_ = static_cast<size_t>(n);
   position_ = 0;
-  window_ = kNoWindow;
   return count_ > 0;
 }
 
@@ -56,7 +51,7 @@ void BlockReader::ReadLine(std::string& line) {
     }
     const char* const begin = block_.get() + position_;
     const char* const end = block_.get() + count_;
-    const char* p = block_.get() + NextLineEnd(position_);
+    const char* p = FindLineEnd(begin, end);
     const auto taken = static_cast<size_t>(p - begin);
     if (line.size() + taken > static_cast<size_t>(TextLimit)) {
       position_ += taken;
@@ -76,27 +71,6 @@ void BlockReader::ReadLine(std::string& line) {
     if (*p == kCR && FillBlock() && block_[position_] == kLF) ++position_;
     return;
   }
-}
-
-uint64_t BlockReader::LineEndsAt(size_t window) const {
-  constexpr uint64_t kOnes = 0x0101010101010101u;
-  constexpr uint64_t kLow7 = kOnes * 0x7f;
-  // The high bit of each byte of v that is zero, and of no other byte.
-  auto zero_bytes = [](uint64_t v) { return ~(((v & kLow7) + kLow7) | v | kLow7); };
-  uint64_t ends = 0;
-  for (size_t k = 0; k < 8; ++k) {
-    uint64_t w;
-    std::memcpy(&w, block_.get() + window + 8 * k, 8);
-    if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
-    const uint64_t found = zero_bytes(w ^ (kOnes * kCR)) | zero_bytes(w ^ (kOnes * kLF)) |
-                           zero_bytes(w ^ (kOnes * kCtrlZ));
-    // The high bits, one a byte, gathered into the low byte in byte order.
-    const uint64_t bits = ((found >> 7) * 0x0102040810204080u) >> 56;
-    ends |= bits << (8 * k);
-  }
-  const size_t valid = count_ - window;
-  if (valid < 64) ends &= (uint64_t{1} << valid) - 1;
-  return ends;
 }
 
 std::unique_ptr<BlockReader> OpenBlockReader(const ResolvedName& name, struct stat& status,

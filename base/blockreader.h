@@ -49,12 +49,8 @@ class BlockReader {
   static constexpr char kCR = 13;
   static constexpr char kLF = 10;
 
-  // The first CR, LF or Ctrl-Z of the block at or after `from` (which must
-  // lie in the block), or count_.
-  inline size_t NextLineEnd(size_t from);
-  // Bit k set: byte `window + k` of the block is a CR, LF or Ctrl-Z (bits
-  // past the block's end clear).
-  uint64_t LineEndsAt(size_t window) const;
+  // The first CR, LF or Ctrl-Z in [p, end), or end.
+  static inline const char* FindLineEnd(const char* p, const char* end);
 
   // True when an unread byte is in the block, refilling it when it is used up.
   bool FillBlock() { return position_ < count_ || Refill(); }
@@ -64,31 +60,29 @@ class BlockReader {
   std::unique_ptr<char[]> block_;
   size_t count_ = 0;
   size_t position_ = 0;
-  // The line ends of the 64 bytes from window_, found once for all the lines
-  // that end there; kNoWindow when none are held.
-  static constexpr size_t kNoWindow = ~size_t{0};
-  size_t window_ = kNoWindow;
-  uint64_t ends_ = 0;
   std::string line_;  // a line that does not lie whole in the block
 };
 
-// The line ends of 64 bytes are found at once and then taken one by one,
-// so a line costs a few instructions and no branch on its length.
-size_t BlockReader::NextLineEnd(size_t from) {
-  size_t window = from & ~size_t{63};
-  if (window != window_) {
-    window_ = window;
-    ends_ = LineEndsAt(window);
+// Eight bytes are tested at a time: a byte of w equal to one of the three
+// leaves a zero byte after the exclusive or, whose high bit the subtraction
+// sets; bits can be set wrongly only above a true zero byte, so the lowest
+// bit set marks the first match.
+const char* BlockReader::FindLineEnd(const char* p, const char* end) {
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  constexpr uint64_t kHighs = 0x8080808080808080u;
+  auto zero_bytes = [](uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+  if constexpr (std::endian::native == std::endian::little) {
+    while (end - p >= 8) {
+      uint64_t w;
+      std::memcpy(&w, p, 8);
+      const uint64_t found = zero_bytes(w ^ (kOnes * kCR)) | zero_bytes(w ^ (kOnes * kLF)) |
+                             zero_bytes(w ^ (kOnes * kCtrlZ));
+      if (found != 0) return p + std::countr_zero(found) / 8;
+      p += 8;
+    }
   }
-  uint64_t ends = ends_ & (~uint64_t{0} << (from - window));
-  while (ends == 0) {
-    window += 64;
-    if (window >= count_) return count_;
-    window_ = window;
-    ends_ = LineEndsAt(window);
-    ends = ends_;
-  }
-  return window + static_cast<size_t>(std::countr_zero(ends));
+  while (p != end && *p != kCR && *p != kLF && *p != kCtrlZ) ++p;
+  return p;
 }
 
 // A line that lies whole in the block, with the byte after a CR in it too,
@@ -99,7 +93,7 @@ std::string_view BlockReader::ReadLineView() {
   if (position_ < count_) {
     const char* const begin = block_.get() + position_;
     const char* const end = block_.get() + count_;
-    const char* const p = block_.get() + NextLineEnd(position_);
+    const char* const p = FindLineEnd(begin, end);
     const auto taken = static_cast<size_t>(p - begin);
     if (p != end && taken <= static_cast<size_t>(TextLimit)) {
       if (*p == kLF || (*p == kCR && p + 1 != end)) {

@@ -124,8 +124,9 @@ std::vector<std::string> LinesByteByByte(const std::string& bytes) {
 }
 
 // Random files of line ends among bytes that differ from them in one bit
-// (the line ends are found many bytes at a time), across block boundaries:
-// read as views and as copies, the lines are those of one byte at a time.
+// (the line ends are looked for eight bytes at a time), across block
+// boundaries: read as views and as copies, the lines are those of one byte
+// at a time.
 TEST_F(BlockReaderTest, RandomLinesAsByteByByte) {
   std::mt19937 random(64);
   const char alphabet[] = {'a', '\r', '\n', '\0', '\x8d', '\x8a', '\x9a', '\x0c', '\x0b', '\x1b'};
