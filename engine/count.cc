@@ -59,11 +59,13 @@ struct WordTable {
 WordTable ReadWords(FileNumber number) {
   WordTable table;
   WordIndex index;
-  std::string line;
   std::string key;
   std::vector<std::string_view> line_words;
-  while (!AtEndOfData(number)) {
-    ReadLine(number, line);
+  BlockReader& reader = LineReader(number);
+  while (!reader.AtEndOfData()) {
+    // The words are views into the line: each is counted before the next
+    // line is read.
+    const std::string_view line = reader.ReadLineView();
     if (IsCommentLine(line)) continue;
     ExtractLineWords(line, line_words);
     for (std::string_view word : line_words) {
