@@ -93,16 +93,6 @@ inline uint64_t FoldLowerCase(uint64_t bytes) {
   return bytes - (lower >> 2);
 }
 
-// The first eight bytes of a text as one big-endian number, zero bytes
-// standing for the bytes past its end.
-inline uint64_t PrefixNumber(const char* bytes, size_t size) {
-  uint64_t prefix = 0;
-  for (size_t k = 0; k < 8; ++k) {
-    prefix = (prefix << 8) | (k < size ? static_cast<unsigned char>(bytes[k]) : 0u);
-  }
-  return prefix;
-}
-
 // Text keys held as separate strings.
 class StringKeys {
  public:
@@ -136,12 +126,10 @@ class TableKeys {
   }
   uint64_t Prefix(size_t p) const {
     const TextTable::Element e = elements_[p];
-    if constexpr (std::endian::native != std::endian::little) {
-      return PrefixNumber(store_ + e.offset, e.size);
-    }
     uint64_t bytes;
     std::memcpy(&bytes, store_ + e.offset, 8);
-    bytes = __builtin_bswap64(bytes);
+    // The first byte is the most significant.
+    if constexpr (std::endian::native == std::endian::little) bytes = __builtin_bswap64(bytes);
     if (e.size >= 8) return bytes;
     return e.size == 0 ? 0 : bytes & (~uint64_t{0} << (8 * (8 - e.size)));
   }

@@ -10,10 +10,11 @@
 #include <utility>
 #include <vector>
 
-#include "fuzz/check.h"
 #include "base/errors.h"
 #include "base/keyedsort.h"
 #include "base/keyedsort_reference.h"
+#include "base/texttable.h"
+#include "fuzz/check.h"
 
 namespace {
 
@@ -84,6 +85,12 @@ int ExpectedError(int size, Range r, size_t tag_count, bool has_tags, size_t& n)
   return 0;
 }
 
+qm::TextTable TableOf(const std::vector<std::string>& texts) {
+  qm::TextTable held;
+  for (const std::string& text : texts) held.Add(text);
+  return held;
+}
+
 template <typename Key, typename Tag, typename Sort>
 void Check(std::vector<Key> keys, std::vector<Tag> tags, bool has_tags, Range range,
            qm::SortOrder order, std::string_view collation, Sort sort) {
@@ -142,6 +149,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool short_tags = (mode & 0x18) == 0x18;  // one tag too few
   const bool wide = mode & 0x20;
   const std::string_view collation = mode & 0x40 ? qm::UpperCaseCollation() : std::string_view();
+  // The texts held in a text table, as the tools hold their words.
+  const bool table = mode & 0x80;
 
   const uint8_t choice[3] = {bytes.Next(), bytes.Next(), bytes.Next()};
 
@@ -155,7 +164,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(keys, tags, has_tags, ChooseRange(choice, static_cast<int>(keys.size())), order,
           collation,
           [&](std::vector<std::string>& k, int first, int count, std::vector<int16_t>* t) {
-            qm::SortWithTags(k, first, count, t, order, collation);
+            if (!table) return qm::SortWithTags(k, first, count, t, order, collation);
+            qm::TextTable held = TableOf(k);
+            qm::SortWithTags(held, first, count, t, order, collation);
+            k = qm::TextsOf(held);
           });
   } else {
     std::vector<int16_t> keys;
@@ -166,7 +178,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(keys, tags, has_tags, ChooseRange(choice, static_cast<int>(keys.size())), order,
           std::string_view(),
           [&](std::vector<int16_t>& k, int first, int count, std::vector<std::string>* t) {
-            qm::SortWithTags(k, first, count, t, order);
+            if (!table || t == nullptr) return qm::SortWithTags(k, first, count, t, order);
+            qm::TextTable held = TableOf(*t);
+            qm::SortWithTags(k, first, count, &held, order);
+            *t = qm::TextsOf(held);
           });
   }
   return 0;
