@@ -283,6 +283,51 @@ BENCHMARK(BM_NumberToTextSingle)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
+// The sorts of the adversarial order that bench_generate writes (the file
+// named by QM_ADVERSARIAL_CNT, as scripts/bench sets it): the same limits
+// hold for it as for a shuffled table.
+const Tables* AdversarialTables() {
+  static const Tables* tables = []() -> const Tables* {
+    const char* path = std::getenv("QM_ADVERSARIAL_CNT");
+    if (path == nullptr) return nullptr;
+    qm::CountTable table(qm::WordTableBound);
+    qm::OpenFile(1, path, qm::FileMode::Reading);
+    qm::ReadCountEntries(1, table);
+    qm::CloseFile(1);
+    return new Tables{table.words, table.counts};
+  }();
+  return tables;
+}
+
+void BM_SortWithTagsAlphabeticAdversarial(benchmark::State& state) {
+  const Tables* t = AdversarialTables();
+  if (t == nullptr) return state.SkipWithError("QM_ADVERSARIAL_CNT names no count file");
+  for (auto _ : state) {
+    state.PauseTiming();
+    Tables copy = *t;
+    state.ResumeTiming();
+    qm::SortWithTags(copy.words, 0, 0, &copy.counts, qm::SortOrder::Ascending,
+                     qm::UpperCaseCollation());
+    benchmark::DoNotOptimize(copy.words.elements().data());
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(t->counts.size()));
+}
+BENCHMARK(BM_SortWithTagsAlphabeticAdversarial)->Unit(benchmark::kMicrosecond);
+
+void BM_SortWithTagsFrequencyAdversarial(benchmark::State& state) {
+  const Tables* t = AdversarialTables();
+  if (t == nullptr) return state.SkipWithError("QM_ADVERSARIAL_CNT names no count file");
+  for (auto _ : state) {
+    state.PauseTiming();
+    Tables copy = *t;
+    state.ResumeTiming();
+    qm::SortWithTags(copy.counts, 0, 0, &copy.words, qm::SortOrder::Descending);
+    benchmark::DoNotOptimize(copy.counts.data());
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(t->counts.size()));
+}
+BENCHMARK(BM_SortWithTagsFrequencyAdversarial)->Unit(benchmark::kMicrosecond);
+
 // Freed memory stays with the process, so that every iteration finds the
 // pages the one before touched: the figures are those of the work itself,
 // not of the system handing the same pages back and forth (a fresh process
