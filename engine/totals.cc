@@ -4,13 +4,13 @@
 #include "engine/totals.h"
 
 #include <cstdint>
-#include <string>
+#include <string_view>
 
-#include "engine/countfile.h"
-#include "engine/requests.h"
 #include "base/errors.h"
 #include "base/linefiles.h"
 #include "base/strings.h"
+#include "engine/countfile.h"
+#include "engine/requests.h"
 
 namespace qm {
 
@@ -24,10 +24,11 @@ void CountFileTotals(std::string_view command_text, EngineHost& host) {
   // not kept; the bound of the word table still limits them.
   int entries = 0;
   int16_t total = 0;
-  std::string word;
+  std::string_view word;
   int16_t count = 0;
-  while (!AtEndOfData(1)) {
-    if (!ReadCountEntry(1, word, count)) continue;
+  BlockReader& reader = LineReader(1);
+  while (!reader.AtEndOfData()) {
+    if (!ParseCountEntry(reader.ReadLineView(), word, count)) continue;
     if (entries > WordTableBound) RaiseError(kSubscriptOutOfRange);
     const int sum = total + count;
     if (sum < INT16_MIN || sum > INT16_MAX) RaiseError(kOverflow);
