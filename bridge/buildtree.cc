@@ -1,9 +1,9 @@
 #include "bridge/buildtree.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <system_error>
+
+#include "bridge/filetext.h"
 
 namespace qm {
 
@@ -32,11 +32,9 @@ std::string ProgramFolder() {
 BuildTreePaths BuildTreeOfProgram() {
   const std::string folder = ProgramFolder();
   if (folder.empty()) return {};
-  std::ifstream file(std::filesystem::path(folder) / kBuildTreeFileName, std::ios::binary);
-  if (!file) return {};
-  std::ostringstream text;
-  text << file.rdbuf();
-  return ParseBuildTree(text.str());
+  std::string text;
+  if (!ReadFileText(folder + "/" + std::string(kBuildTreeFileName), text)) return {};
+  return ParseBuildTree(text);
 }
 
 }  // namespace qm

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <ostream>
 
 #include "bridge/buildtree.h"
 #include "bridge/filenames.h"
@@ -42,18 +41,16 @@ std::string FindResourceScript(std::string_view name, const std::vector<std::str
   return "";
 }
 
-int16_t ResourceScriptTable::Open(std::string_view file_name, std::ostream& errors) {
+int16_t ResourceScriptTable::Open(std::string_view file_name, std::string& problem) {
   const std::string path = FindResourceScript(file_name, folders_);
   if (path.empty()) {
-    errors << "quillmere: cannot find the resource script " << file_name << '\n';
-    errors.flush();
+    problem = "quillmere: cannot find the resource script " + std::string(file_name) + "\n";
     return 0;
   }
   try {
     scripts_.push_back(ReadResourceScript(path));
   } catch (const ResourceScriptError& e) {
-    errors << "quillmere: " << e.what() << '\n';
-    errors.flush();
+    problem = "quillmere: " + std::string(e.what()) + "\n";
     return 0;
   }
   return static_cast<int16_t>(scripts_.size());

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <optional>
-#include <sstream>
 
+#include "bridge/filetext.h"
 #include "bridge/stylenames.h"
 #include "base/ascii.h"
 
@@ -742,12 +741,9 @@ ResourceScript ParseResourceScript(std::string_view text, std::string_view file_
 }
 
 ResourceScript ReadResourceScript(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ResourceScriptError(path, 0, "cannot read the file");
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) throw ResourceScriptError(path, 0, "cannot read the file");
-  return ParseResourceScript(text.str(), path);
+  std::string text;
+  if (!ReadFileText(path, text)) throw ResourceScriptError(path, 0, "cannot read the file");
+  return ParseResourceScript(text, path);
 }
 
 }  // namespace qm

@@ -113,7 +113,9 @@ std::string Unsigned16(int16_t value) {
   return std::to_string(static_cast<uint16_t>(value));
 }
 
-CallLine::CallLine(std::string_view operation) : line_(operation) {
+CallLine::CallLine(std::string_view operation, bool recorded) : recorded_(recorded) {
+  if (!recorded_) return;
+  line_ = operation;
   line_ += '(';
 }
 
@@ -123,18 +125,21 @@ void CallLine::Separate() {
 }
 
 CallLine& CallLine::Number(int16_t value) {
+  if (!recorded_) return *this;
   Separate();
   line_ += Unsigned16(value);
   return *this;
 }
 
 CallLine& CallLine::Text(std::string_view text) {
+  if (!recorded_) return *this;
   Separate();
   line_ += QuoteText(text);
   return *this;
 }
 
 CallLine& CallLine::Returns() {
+  if (!recorded_) return *this;
   line_ += ") -> ";
   returns_ = true;
   first_ = true;
@@ -142,6 +147,7 @@ CallLine& CallLine::Returns() {
 }
 
 std::string CallLine::str() const {
+  if (!recorded_) return {};
   return returns_ ? line_ : line_ + ")";
 }
 
