@@ -1,5 +1,8 @@
 #include "bridge/filenames.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -46,10 +49,26 @@ std::string FindFileNoCase(const std::string& folder, std::string_view name) {
   std::string exact = Join(folder, name);
   std::error_code ec;
   if (fs::is_regular_file(exact, ec)) return exact;
-  for (const std::string& candidate : RegularFiles(folder)) {
-    if (EqualIgnoringCase(candidate, name)) return Join(folder, candidate);
+  // The folder is read entry by entry, without a list of its names: only the
+  // few names equal to `name` but for case are looked at further, which
+  // keeps the look-up as cheap in a folder of thousands of files as in one
+  // of a few.
+  DIR* listing = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (listing == nullptr) return "";
+  std::string first;
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string_view candidate = entry->d_name;
+    if (!EqualIgnoringCase(candidate, name)) continue;
+    if (!first.empty() && candidate >= first) continue;
+    bool regular = entry->d_type == DT_REG;
+    if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+      struct stat status;
+      regular = ::stat(Join(folder, candidate).c_str(), &status) == 0 && S_ISREG(status.st_mode);
+    }
+    if (regular) first = candidate;
   }
-  return "";
+  ::closedir(listing);
+  return first.empty() ? "" : Join(folder, first);
 }
 
 }  // namespace qm

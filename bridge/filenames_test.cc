@@ -39,6 +39,19 @@ TEST_F(FolderTest, FindsNamesWithoutRegardToCaseExactNameFirst) {
   EXPECT_EQ(FindFileNoCase(dir_, "x.rc"), "");
 }
 
+TEST_F(FolderTest, FindsOnlyRegularFilesAndLinksToThem) {
+  // In byte order: a folder, a dangling link, a link to a file, a file.
+  fs::create_directory(dir_ + "/A.RC");
+  fs::create_symlink(dir_ + "/nowhere", dir_ + "/A.Rc");
+  Touch("target");
+  fs::create_symlink(dir_ + "/target", dir_ + "/a.RC");
+  Touch("a.rc");
+  EXPECT_EQ(FindFileNoCase(dir_, "A.rC"), dir_ + "/a.RC");
+  fs::remove(dir_ + "/a.RC");
+  EXPECT_EQ(FindFileNoCase(dir_, "A.rC"), dir_ + "/a.rc");
+  EXPECT_EQ(FindFileNoCase(dir_ + "/missing", "a.rc"), "");
+}
+
 TEST_F(FolderTest, ResourceScriptsAreTakenFromTheFirstFolderThatHasThem) {
   fs::create_directory(dir_ + "/one");
   fs::create_directory(dir_ + "/two");

@@ -13,13 +13,13 @@ bool ReadFileText(const std::string& path, std::string& text) {
   do fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   while (fd < 0 && errno == EINTR);
   if (fd < 0) return false;
-  constexpr size_t kChunk = 4096;
+  char chunk[4096];
   for (;;) {
-    const size_t old_size = text.size();
-    text.resize(old_size + kChunk);
-    const ssize_t n = ::read(fd, text.data() + old_size, kChunk);
-    text.resize(old_size + (n > 0 ? static_cast<size_t>(n) : 0));
-    if (n > 0) continue;
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n > 0) {
+      text.append(chunk, static_cast<size_t>(n));
+      continue;
+    }
     if (n < 0 && errno == EINTR) continue;
     const int error = errno;
     ::close(fd);

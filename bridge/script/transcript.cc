@@ -124,26 +124,20 @@ void CallLine::Separate() {
   first_ = false;
 }
 
-CallLine& CallLine::Number(int16_t value) {
-  if (!recorded_) return *this;
+void CallLine::AddNumber(int16_t value) {
   Separate();
   line_ += Unsigned16(value);
-  return *this;
 }
 
-CallLine& CallLine::Text(std::string_view text) {
-  if (!recorded_) return *this;
+void CallLine::AddText(std::string_view text) {
   Separate();
   line_ += QuoteText(text);
-  return *this;
 }
 
-CallLine& CallLine::Returns() {
-  if (!recorded_) return *this;
+void CallLine::AddReturns() {
   line_ += ") -> ";
   returns_ = true;
   first_ = true;
-  return *this;
 }
 
 std::string CallLine::str() const {

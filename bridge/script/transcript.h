@@ -35,14 +35,26 @@ std::string Unsigned16(int16_t value);
 class CallLine {
  public:
   explicit CallLine(std::string_view operation, bool recorded = true);
-  CallLine& Number(int16_t value);
-  CallLine& Text(std::string_view text);
-  CallLine& Returns();
+  CallLine& Number(int16_t value) {
+    if (recorded_) AddNumber(value);
+    return *this;
+  }
+  CallLine& Text(std::string_view text) {
+    if (recorded_) AddText(text);
+    return *this;
+  }
+  CallLine& Returns() {
+    if (recorded_) AddReturns();
+    return *this;
+  }
   bool recorded() const { return recorded_; }
   // The line; empty when not recorded.
   std::string str() const;
 
  private:
+  void AddNumber(int16_t value);
+  void AddText(std::string_view text);
+  void AddReturns();
   void Separate();
   std::string line_;
   bool recorded_ = true;
