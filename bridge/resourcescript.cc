@@ -250,12 +250,12 @@ class Parser {
     ResourceScript script;
     script.file_name = file_;
     while (Peek().type != Token::Type::kEnd) {
-      Token name = Take();
+      const Token& name = Take();
       if (name.type != Token::Type::kName && name.type != Token::Type::kString &&
           name.type != Token::Type::kNumber) {
         Fail(name, "a resource name");
       }
-      Token kind = Take();
+      const Token& kind = Take();
       if (IsKeyword(kind, "MENU")) {
         script.menus.push_back(Menu(name.text));
       } else if (IsKeyword(kind, "DIALOG") || IsKeyword(kind, "DIALOGEX")) {
@@ -276,8 +276,10 @@ class Parser {
 
  private:
   const Token& Peek() const { return tokens_[std::min(pos_, tokens_.size() - 1)]; }
-  Token Take() {
-    Token t = Peek();
+  // The token list does not change while it is parsed, so a taken token
+  // stays where it is.
+  const Token& Take() {
+    const Token& t = Peek();
     if (pos_ < tokens_.size() - 1) ++pos_;
     return t;
   }
@@ -464,7 +466,7 @@ class Parser {
   std::vector<MenuItem> MenuItems() {
     std::vector<MenuItem> items;
     for (;;) {
-      Token t = Take();
+      const Token& t = Take();
       if (IsEnd(t)) return items;
       MenuItem item;
       if (IsKeyword(t, "MENUITEM")) {
@@ -540,7 +542,7 @@ class Parser {
     if (font) d.style |= DS_SETFONT;
 
     for (;;) {
-      Token t = Take();
+      const Token& t = Take();
       if (IsEnd(t)) return d;
       d.controls.push_back(Control(t, extended));
     }
@@ -635,7 +637,7 @@ class Parser {
     } kClasses[] = {{"BUTTON", ControlKind::kButton},   {"EDIT", ControlKind::kEdit},
                     {"LISTBOX", ControlKind::kListBox}, {"STATIC", ControlKind::kStatic},
                     {"COMBOBOX", ControlKind::kOther},  {"SCROLLBAR", ControlKind::kOther}};
-    Token t = Take();
+    const Token& t = Take();
     if (t.type != Token::Type::kString && t.type != Token::Type::kName) {
       Fail(t, "the control's class");
     }
