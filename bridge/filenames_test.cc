@@ -52,6 +52,41 @@ TEST_F(FolderTest, FindsOnlyRegularFilesAndLinksToThem) {
   EXPECT_EQ(FindFileNoCase(dir_ + "/missing", "a.rc"), "");
 }
 
+TEST(JoinPathTest, GivesTheLibrarysNormalForm) {
+  const struct {
+    const char* folder;
+    const char* path;
+  } kCases[] = {
+      {"/usr/bin", "../share/quillmere"},
+      {"/opt/q/bin/", "../share/quillmere"},
+      {"/", "../share/quillmere"},
+      {"/a/b", "/etc/../x"},
+      {"/a/b", "../../../x"},
+      {"/a/b", "../.."},
+      {"/a/b", "."},
+      {"/a/b", "./"},
+      {"/a/b", "c/."},
+      {"/a/b", "c/.."},
+      {"//a//b/", "c//d/"},
+      {"a", ".."},
+      {"a/b", "../.."},
+      {"a", "../../.."},
+      {"a", "../../x/../"},
+      {"", "."},
+      {".", "x/./y/../z"},
+      {"..", "../a/"},
+      {"/a", "b/../../../c/"},
+      {"a", "./../b"},
+      {"/", ".."},
+      {"a/", "/"},
+      {"x", ""},
+  };
+  for (const auto& c : kCases) {
+    const std::string normal = (fs::path(c.folder) / c.path).lexically_normal().string();
+    EXPECT_EQ(JoinPath(c.folder, c.path), normal) << c.folder << " " << c.path;
+  }
+}
+
 TEST_F(FolderTest, ResourceScriptsAreTakenFromTheFirstFolderThatHasThem) {
   fs::create_directory(dir_ + "/one");
   fs::create_directory(dir_ + "/two");

@@ -1,7 +1,6 @@
 #include "bridge/resourcefiles.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "bridge/buildtree.h"
 #include "bridge/filenames.h"
@@ -16,7 +15,6 @@
 namespace qm {
 
 std::vector<std::string> ResourceSearchPath() {
-  namespace fs = std::filesystem;
   std::vector<std::string> folders = {"."};
   auto add = [&folders](const std::string& folder) {
     if (folder.empty()) return;
@@ -27,7 +25,7 @@ std::vector<std::string> ResourceSearchPath() {
   const std::string program_folder = ProgramFolder();
   const std::string from_bin = QM_DATA_FROM_BIN;
   if (!program_folder.empty() && !from_bin.empty()) {
-    add((fs::path(program_folder) / from_bin).lexically_normal().string());
+    add(JoinPath(program_folder, from_bin));
   }
   add(BuildTreeOfProgram().resources);
   return folders;
