@@ -1,9 +1,8 @@
 #include "bridge/buildtree.h"
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <system_error>
+#include <unistd.h>
+
+#include "bridge/filetext.h"
 
 namespace qm {
 
@@ -24,19 +23,30 @@ BuildTreePaths ParseBuildTree(std::string_view text) {
 }
 
 std::string ProgramFolder() {
-  std::error_code ec;
-  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::string() : program.parent_path().string();
+  // The kernel's link names the program by its absolute path.  It is read
+  // with the system call itself: the first use of the library's file-system
+  // code costs a run from a script more than the rest of its start.
+  std::string program(256, '\0');
+  for (;;) {
+    const ssize_t n = ::readlink("/proc/self/exe", program.data(), program.size());
+    if (n < 0) return "";
+    if (static_cast<size_t>(n) < program.size()) {
+      program.resize(static_cast<size_t>(n));
+      break;
+    }
+    program.resize(program.size() * 2);
+  }
+  const size_t slash = program.rfind('/');
+  if (slash == std::string::npos) return "";
+  return slash == 0 ? "/" : program.substr(0, slash);
 }
 
 BuildTreePaths BuildTreeOfProgram() {
   const std::string folder = ProgramFolder();
   if (folder.empty()) return {};
-  std::ifstream file(std::filesystem::path(folder) / kBuildTreeFileName, std::ios::binary);
-  if (!file) return {};
-  std::ostringstream text;
-  text << file.rdbuf();
-  return ParseBuildTree(text.str());
+  std::string text;
+  if (!ReadFileText(folder + "/" + std::string(kBuildTreeFileName), text)) return {};
+  return ParseBuildTree(text);
 }
 
 }  // namespace qm

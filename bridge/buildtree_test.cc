@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace qm {
 namespace {
 
@@ -22,6 +24,11 @@ TEST(ParseBuildTree, ReadsTheTwoPathsAndIgnoresTheRest) {
     EXPECT_EQ(paths.resources, c.resources) << c.text;
     EXPECT_EQ(paths.module, c.module) << c.text;
   }
+}
+
+TEST(ProgramFolder, IsTheFolderOfTheRunningProgram) {
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe");
+  EXPECT_EQ(ProgramFolder(), program.parent_path().string());
 }
 
 }  // namespace

@@ -19,4 +19,9 @@ std::vector<std::string> ListMatchingFiles(const std::string& folder, std::strin
 // empty when there is none.
 std::string FindFileNoCase(const std::string& folder, std::string_view name);
 
+// `path` taken from `folder` (itself when absolute), in the normal form that
+// std::filesystem's lexically_normal gives it ("/a/bin/../share" is
+// "/a/share"), made without the library's path code.
+std::string JoinPath(std::string_view folder, std::string_view path);
+
 }  // namespace qm

@@ -39,6 +39,54 @@ TEST_F(FolderTest, FindsNamesWithoutRegardToCaseExactNameFirst) {
   EXPECT_EQ(FindFileNoCase(dir_, "x.rc"), "");
 }
 
+TEST_F(FolderTest, FindsOnlyRegularFilesAndLinksToThem) {
+  // In byte order: a folder, a dangling link, a link to a file, a file.
+  fs::create_directory(dir_ + "/A.RC");
+  fs::create_symlink(dir_ + "/nowhere", dir_ + "/A.Rc");
+  Touch("target");
+  fs::create_symlink(dir_ + "/target", dir_ + "/a.RC");
+  Touch("a.rc");
+  EXPECT_EQ(FindFileNoCase(dir_, "A.rC"), dir_ + "/a.RC");
+  fs::remove(dir_ + "/a.RC");
+  EXPECT_EQ(FindFileNoCase(dir_, "A.rC"), dir_ + "/a.rc");
+  EXPECT_EQ(FindFileNoCase(dir_ + "/missing", "a.rc"), "");
+}
+
+TEST(JoinPathTest, GivesTheLibrarysNormalForm) {
+  const struct {
+    const char* folder;
+    const char* path;
+  } kCases[] = {
+      {"/usr/bin", "../share/quillmere"},
+      {"/opt/q/bin/", "../share/quillmere"},
+      {"/", "../share/quillmere"},
+      {"/a/b", "/etc/../x"},
+      {"/a/b", "../../../x"},
+      {"/a/b", "../.."},
+      {"/a/b", "."},
+      {"/a/b", "./"},
+      {"/a/b", "c/."},
+      {"/a/b", "c/.."},
+      {"//a//b/", "c//d/"},
+      {"a", ".."},
+      {"a/b", "../.."},
+      {"a", "../../.."},
+      {"a", "../../x/../"},
+      {"", "."},
+      {".", "x/./y/../z"},
+      {"..", "../a/"},
+      {"/a", "b/../../../c/"},
+      {"a", "./../b"},
+      {"/", ".."},
+      {"a/", "/"},
+      {"x", ""},
+  };
+  for (const auto& c : kCases) {
+    const std::string normal = (fs::path(c.folder) / c.path).lexically_normal().string();
+    EXPECT_EQ(JoinPath(c.folder, c.path), normal) << c.folder << " " << c.path;
+  }
+}
+
 TEST_F(FolderTest, ResourceScriptsAreTakenFromTheFirstFolderThatHasThem) {
   fs::create_directory(dir_ + "/one");
   fs::create_directory(dir_ + "/two");

@@ -1,7 +1,6 @@
 #include "bridge/open.h"
 
 #include <cstdlib>
-#include <iostream>
 
 #include "bridge/refusedbridge.h"
 #include "bridge/script/scriptbridge.h"
@@ -12,7 +11,7 @@
 
 namespace qm {
 
-std::unique_ptr<Bridge> OpenBridgeFrom(const Environment& environment, std::ostream& errors,
+std::unique_ptr<Bridge> OpenBridgeFrom(const Environment& environment, ErrorStream errors,
                                        std::string_view name, int16_t mode) {
   std::string script = environment("QLM_SCRIPT");
   if (!script.empty()) {
@@ -39,7 +38,7 @@ std::unique_ptr<Bridge> BridgeOpen(std::string_view name, int16_t mode) {
     const char* value = std::getenv(variable);
     return std::string(value == nullptr ? "" : value);
   };
-  return OpenBridgeFrom(environment, std::cerr, name, mode);
+  return OpenBridgeFrom(environment, ErrorStream(), name, mode);
 }
 
 }  // namespace qm

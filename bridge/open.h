@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <ostream>
 #include <string>
 #include <string_view>
 
+#include "bridge/errorstream.h"
 #include "shell/bridge.h"
 
 namespace qm {
@@ -19,7 +19,7 @@ namespace qm {
 // The value of an environment variable; empty when unset.
 using Environment = std::function<std::string(const char* name)>;
 
-std::unique_ptr<Bridge> OpenBridgeFrom(const Environment& environment, std::ostream& errors,
+std::unique_ptr<Bridge> OpenBridgeFrom(const Environment& environment, ErrorStream errors,
                                        std::string_view name, int16_t mode);
 
 }  // namespace qm

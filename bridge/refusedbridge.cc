@@ -2,7 +2,7 @@
 
 namespace qm {
 
-std::unique_ptr<Bridge> RefuseConnection(std::ostream& errors, std::string_view reason) {
+std::unique_ptr<Bridge> RefuseConnection(ErrorStream errors, std::string_view reason) {
   errors << reason << '\n';
   errors.flush();
   return std::make_unique<RefusedBridge>();

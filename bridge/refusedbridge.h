@@ -4,9 +4,9 @@
 #pragma once
 
 #include <memory>
-#include <ostream>
 #include <string_view>
 
+#include "bridge/errorstream.h"
 #include "shell/bridge.h"
 
 namespace qm {
@@ -41,6 +41,6 @@ class RefusedBridge : public Bridge {
 
 // Writes `reason` and a line end to `errors`, and returns a refused
 // connection.
-std::unique_ptr<Bridge> RefuseConnection(std::ostream& errors, std::string_view reason);
+std::unique_ptr<Bridge> RefuseConnection(ErrorStream errors, std::string_view reason);
 
 }  // namespace qm

@@ -1,8 +1,6 @@
 #include "bridge/resourcefiles.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <ostream>
 
 #include "bridge/buildtree.h"
 #include "bridge/filenames.h"
@@ -17,7 +15,6 @@
 namespace qm {
 
 std::vector<std::string> ResourceSearchPath() {
-  namespace fs = std::filesystem;
   std::vector<std::string> folders = {"."};
   auto add = [&folders](const std::string& folder) {
     if (folder.empty()) return;
@@ -28,7 +25,7 @@ std::vector<std::string> ResourceSearchPath() {
   const std::string program_folder = ProgramFolder();
   const std::string from_bin = QM_DATA_FROM_BIN;
   if (!program_folder.empty() && !from_bin.empty()) {
-    add((fs::path(program_folder) / from_bin).lexically_normal().string());
+    add(JoinPath(program_folder, from_bin));
   }
   add(BuildTreeOfProgram().resources);
   return folders;
@@ -42,18 +39,16 @@ std::string FindResourceScript(std::string_view name, const std::vector<std::str
   return "";
 }
 
-int16_t ResourceScriptTable::Open(std::string_view file_name, std::ostream& errors) {
+int16_t ResourceScriptTable::Open(std::string_view file_name, std::string& problem) {
   const std::string path = FindResourceScript(file_name, folders_);
   if (path.empty()) {
-    errors << "quillmere: cannot find the resource script " << file_name << '\n';
-    errors.flush();
+    problem = "quillmere: cannot find the resource script " + std::string(file_name) + "\n";
     return 0;
   }
   try {
     scripts_.push_back(ReadResourceScript(path));
   } catch (const ResourceScriptError& e) {
-    errors << "quillmere: " << e.what() << '\n';
-    errors.flush();
+    problem = "quillmere: " + std::string(e.what()) + "\n";
     return 0;
   }
   return static_cast<int16_t>(scripts_.size());

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -28,9 +27,9 @@ class ResourceScriptTable {
  public:
   explicit ResourceScriptTable(std::vector<std::string> folders) : folders_(std::move(folders)) {}
 
-  // Finds and reads the script `file_name`; returns its handle, or 0 after
-  // one line on `errors` when it is missing or malformed.
-  int16_t Open(std::string_view file_name, std::ostream& errors);
+  // Finds and reads the script `file_name`; returns its handle, or 0 when it
+  // is missing or malformed, with `problem` set to the line that tells why.
+  int16_t Open(std::string_view file_name, std::string& problem);
 
   // The script of `handle`; null for a handle never returned by Open.
   const ResourceScript* Find(int16_t handle) const;

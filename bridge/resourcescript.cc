@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <optional>
-#include <sstream>
 
+#include "bridge/filetext.h"
 #include "bridge/stylenames.h"
 #include "base/ascii.h"
 
@@ -251,12 +250,12 @@ class Parser {
     ResourceScript script;
     script.file_name = file_;
     while (Peek().type != Token::Type::kEnd) {
-      Token name = Take();
+      const Token& name = Take();
       if (name.type != Token::Type::kName && name.type != Token::Type::kString &&
           name.type != Token::Type::kNumber) {
         Fail(name, "a resource name");
       }
-      Token kind = Take();
+      const Token& kind = Take();
       if (IsKeyword(kind, "MENU")) {
         script.menus.push_back(Menu(name.text));
       } else if (IsKeyword(kind, "DIALOG") || IsKeyword(kind, "DIALOGEX")) {
@@ -277,8 +276,10 @@ class Parser {
 
  private:
   const Token& Peek() const { return tokens_[std::min(pos_, tokens_.size() - 1)]; }
-  Token Take() {
-    Token t = Peek();
+  // The token list does not change while it is parsed, so a taken token
+  // stays where it is.
+  const Token& Take() {
+    const Token& t = Peek();
     if (pos_ < tokens_.size() - 1) ++pos_;
     return t;
   }
@@ -465,7 +466,7 @@ class Parser {
   std::vector<MenuItem> MenuItems() {
     std::vector<MenuItem> items;
     for (;;) {
-      Token t = Take();
+      const Token& t = Take();
       if (IsEnd(t)) return items;
       MenuItem item;
       if (IsKeyword(t, "MENUITEM")) {
@@ -541,7 +542,7 @@ class Parser {
     if (font) d.style |= DS_SETFONT;
 
     for (;;) {
-      Token t = Take();
+      const Token& t = Take();
       if (IsEnd(t)) return d;
       d.controls.push_back(Control(t, extended));
     }
@@ -636,7 +637,7 @@ class Parser {
     } kClasses[] = {{"BUTTON", ControlKind::kButton},   {"EDIT", ControlKind::kEdit},
                     {"LISTBOX", ControlKind::kListBox}, {"STATIC", ControlKind::kStatic},
                     {"COMBOBOX", ControlKind::kOther},  {"SCROLLBAR", ControlKind::kOther}};
-    Token t = Take();
+    const Token& t = Take();
     if (t.type != Token::Type::kString && t.type != Token::Type::kName) {
       Fail(t, "the control's class");
     }
@@ -742,12 +743,9 @@ ResourceScript ParseResourceScript(std::string_view text, std::string_view file_
 }
 
 ResourceScript ReadResourceScript(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ResourceScriptError(path, 0, "cannot read the file");
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) throw ResourceScriptError(path, 0, "cannot read the file");
-  return ParseResourceScript(text.str(), path);
+  std::string text;
+  if (!ReadFileText(path, text)) throw ResourceScriptError(path, 0, "cannot read the file");
+  return ParseResourceScript(text, path);
 }
 
 }  // namespace qm

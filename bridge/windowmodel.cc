@@ -1,7 +1,5 @@
 #include "bridge/windowmodel.h"
 
-#include <sstream>
-
 #include "bridge/filenames.h"
 
 namespace qm {
@@ -49,12 +47,12 @@ Handle WindowModel::CreateWindow(std::string_view title) {
 
 Handle WindowModel::OpenResourceScript(std::string_view file_name) {
   problem_.clear();
-  std::ostringstream problem;
+  std::string problem;
   const Handle h = resources_.Open(file_name, problem);
   if (h == 0) {
-    errors_ << problem.str();
+    errors_ << problem;
     errors_.flush();
-    problem_ = AsSentence(problem.str());
+    problem_ = AsSentence(std::move(problem));
   }
   Result(h != 0);
   return h;

@@ -8,12 +8,12 @@
 #pragma once
 
 #include <cstdint>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "bridge/errorstream.h"
 #include "bridge/resourcefiles.h"
 #include "bridge/windowtable.h"
 #include "shell/bridge.h"
@@ -24,7 +24,7 @@ class WindowModel {
  public:
   // Resource scripts are looked for in `resource_folders`; a script that
   // cannot be read, or a template it lacks, is told in one line on `errors`.
-  WindowModel(std::vector<std::string> resource_folders, std::ostream& errors)
+  WindowModel(std::vector<std::string> resource_folders, ErrorStream errors)
       : resources_(std::move(resource_folders)), errors_(errors) {}
 
   int16_t status() const { return status_; }
@@ -99,7 +99,7 @@ class WindowModel {
 
   ResourceScriptTable resources_;
   WindowTable windows_;
-  std::ostream& errors_;
+  ErrorStream errors_;
   std::string problem_;
   int16_t status_ = 0;
 };

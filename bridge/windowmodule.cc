@@ -41,8 +41,7 @@ using OpenFunction = Bridge* (*)(const char*, size_t, int16_t, ConsoleWatch);
 
 }  // namespace
 
-std::unique_ptr<Bridge> LoadWindowBridge(std::string_view name, int16_t mode,
-                                         std::ostream& errors) {
+std::unique_ptr<Bridge> LoadWindowBridge(std::string_view name, int16_t mode, ErrorStream errors) {
   std::string failure = "not found";
   for (const std::string& path : ModuleCandidates()) {
     if (!std::filesystem::exists(path)) continue;

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 #include <memory>
-#include <ostream>
 #include <string_view>
 
+#include "bridge/errorstream.h"
 #include "shell/bridge.h"
 
 namespace qm {
@@ -20,6 +20,6 @@ inline constexpr const char* kWindowModuleEntry = "QmOpenWindowBridge";
 // tree) and opens the window counterpart, which is shown the program's
 // console lines; a module that cannot be loaded
 // gives a refused connection after one line on `errors`.
-std::unique_ptr<Bridge> LoadWindowBridge(std::string_view name, int16_t mode, std::ostream& errors);
+std::unique_ptr<Bridge> LoadWindowBridge(std::string_view name, int16_t mode, ErrorStream errors);
 
 }  // namespace qm

@@ -101,7 +101,7 @@ int16_t AddItem(Window& list, std::string_view text) {
                                               }) -
                              list.items.begin());
   }
-  list.items.insert(list.items.begin() + static_cast<std::ptrdiff_t>(at), std::string(text));
+  list.items.emplace(list.items.begin() + static_cast<std::ptrdiff_t>(at), text);
   if (list.selected >= 0 && static_cast<size_t>(list.selected) >= at) ++list.selected;
   return static_cast<int16_t>(at);
 }

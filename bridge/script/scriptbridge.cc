@@ -39,7 +39,7 @@ namespace {
 
 // Writes `line` to `transcript`; when it cannot be written, tells the user
 // on `errors` and returns false.
-bool Record(Transcript& transcript, std::ostream& errors, std::string_view line) {
+bool Record(Transcript& transcript, ErrorStream errors, std::string_view line) {
   if (transcript.Write(line)) return true;
   errors << "quillmere: cannot write the transcript " << QuoteText(transcript.name()) << ": "
          << transcript.failure() << '\n';
@@ -49,7 +49,7 @@ bool Record(Transcript& transcript, std::ostream& errors, std::string_view line)
 
 // Closes `transcript`; when that fails, tells the user on `errors` and
 // returns false.
-bool CloseTranscript(Transcript& transcript, std::ostream& errors) {
+bool CloseTranscript(Transcript& transcript, ErrorStream errors) {
   if (transcript.Close()) return true;
   errors << "quillmere: cannot write the transcript " << QuoteText(transcript.name()) << ": "
          << transcript.failure() << '\n';
@@ -61,7 +61,7 @@ bool CloseTranscript(Transcript& transcript, std::ostream& errors) {
 // the transcript still shows what the program asked of it.
 class RefusedScriptBridge : public RefusedBridge {
  public:
-  RefusedScriptBridge(std::unique_ptr<Transcript> transcript, std::ostream& errors)
+  RefusedScriptBridge(std::unique_ptr<Transcript> transcript, ErrorStream errors)
       : transcript_(std::move(transcript)), errors_(errors) {}
   ~RefusedScriptBridge() override {
     // Nothing may leave a destructor, not even a failed allocation.
@@ -84,7 +84,7 @@ class RefusedScriptBridge : public RefusedBridge {
 
  private:
   std::unique_ptr<Transcript> transcript_;
-  std::ostream& errors_;
+  ErrorStream errors_;
   bool failed_ = false;
 };
 
@@ -92,7 +92,7 @@ class RefusedScriptBridge : public RefusedBridge {
 
 std::unique_ptr<Bridge> StartScriptBridge(ScriptReader script,
                                           std::unique_ptr<Transcript> transcript,
-                                          std::ostream& errors, std::string_view name, int16_t mode,
+                                          ErrorStream errors, std::string_view name, int16_t mode,
                                           std::vector<std::string> resource_folders) {
   if (!transcript) transcript = std::make_unique<Transcript>();
   const ScriptStep* first = script.Next();
@@ -111,13 +111,13 @@ std::unique_ptr<Bridge> StartScriptBridge(ScriptReader script,
 }
 
 ScriptBridge::ScriptBridge(ScriptReader script, std::unique_ptr<Transcript> transcript,
-                           std::ostream& errors, std::string_view name, int16_t mode,
+                           ErrorStream errors, std::string_view name, int16_t mode,
                            std::vector<std::string> resource_folders)
     : script_(std::move(script)),
       transcript_(transcript ? std::move(transcript) : std::make_unique<Transcript>()),
       errors_(errors),
       model_(std::move(resource_folders), errors) {
-  Write(CallLine("BridgeOpen").Text(name).Number(mode));
+  Write(Call("BridgeOpen").Text(name).Number(mode));
 }
 
 ScriptBridge::~ScriptBridge() {
@@ -134,7 +134,7 @@ const ScriptStep* ScriptBridge::NextStep() {
 }
 
 void ScriptBridge::Consume(const ScriptStep& step) {
-  Record("# " + std::to_string(step.line) + ": " + step.source);
+  if (!transcript_->discards()) Record("# " + std::to_string(step.line) + ": " + step.source);
   script_.Take();
 }
 
@@ -170,13 +170,13 @@ void ScriptBridge::ReportUnusedSteps() {
 }
 
 int16_t ScriptBridge::BridgeStatus() {
-  Write(CallLine("BridgeStatus").Returns().Number(model_.status()));
+  Write(Call("BridgeStatus").Returns().Number(model_.status()));
   return model_.status();
 }
 
 void ScriptBridge::BridgeClose() {
   model_.Succeed();
-  Write(CallLine("BridgeClose"));
+  Write(Call("BridgeClose"));
   ReportUnusedSteps();
   if (!CloseTranscript(*transcript_, errors_)) {
     failed_ = true;
@@ -190,7 +190,7 @@ void ScriptBridge::Deliver(BridgeMessage& message, Handle window, int16_t number
   message.message = number;
   message.id = id;
   message.extra[1] = code;
-  Write(CallLine("BridgePeekMessage").Returns().Number(number).Number(id).Number(code));
+  Write(Call("BridgePeekMessage").Returns().Number(number).Number(id).Number(code));
 }
 
 void ScriptBridge::BridgePeekMessage(BridgeMessage& message) {
@@ -341,7 +341,7 @@ void ScriptBridge::BridgeYield() {
 Handle ScriptBridge::CreateWindow(std::string_view title, int16_t x, int16_t y, int16_t width,
                                   int16_t height) {
   const Handle h = model_.CreateWindow(title);
-  Write(CallLine("CreateWindow")
+  Write(Call("CreateWindow")
             .Text(title)
             .Number(x)
             .Number(y)
@@ -354,14 +354,14 @@ Handle ScriptBridge::CreateWindow(std::string_view title, int16_t x, int16_t y, 
 
 Handle ScriptBridge::OpenResourceScript(std::string_view file_name) {
   const Handle h = model_.OpenResourceScript(file_name);
-  Write(CallLine("OpenResourceScript").Text(file_name).Returns().Number(h));
+  Write(Call("OpenResourceScript").Text(file_name).Returns().Number(h));
   return h;
 }
 
 Handle ScriptBridge::LoadMenuFromScript(Handle script, int16_t reserved,
                                         std::string_view template_name) {
   const Handle h = model_.LoadMenuFromScript(script, template_name);
-  Write(CallLine("LoadMenuFromScript")
+  Write(Call("LoadMenuFromScript")
             .Number(script)
             .Number(reserved)
             .Text(template_name)
@@ -372,39 +372,39 @@ Handle ScriptBridge::LoadMenuFromScript(Handle script, int16_t reserved,
 
 void ScriptBridge::SetMenu(Handle menu) {
   model_.SetMenu(menu);
-  Write(CallLine("SetMenu").Number(menu));
+  Write(Call("SetMenu").Number(menu));
 }
 
 Handle ScriptBridge::CreateDialogFromScript(Handle script, std::string_view template_name) {
   const Handle h = model_.CreateDialogFromScript(script, template_name);
-  Write(CallLine("CreateDialogFromScript").Number(script).Text(template_name).Returns().Number(h));
+  Write(Call("CreateDialogFromScript").Number(script).Text(template_name).Returns().Number(h));
   return h;
 }
 
 void ScriptBridge::SetDialogAvailable(Handle dialog, int16_t available) {
   model_.SetDialogAvailable(dialog, available);
-  Write(CallLine("SetDialogAvailable").Number(dialog).Number(available));
+  Write(Call("SetDialogAvailable").Number(dialog).Number(available));
 }
 
 void ScriptBridge::RefreshWindow(Handle window) {
   model_.RefreshWindow(window);
-  Write(CallLine("RefreshWindow").Number(window));
+  Write(Call("RefreshWindow").Number(window));
 }
 
 Handle ScriptBridge::GetDlgItem(Handle dialog, int16_t identifier) {
   const Handle h = model_.GetDlgItem(dialog, identifier);
-  Write(CallLine("GetDlgItem").Number(dialog).Number(identifier).Returns().Number(h));
+  Write(Call("GetDlgItem").Number(dialog).Number(identifier).Returns().Number(h));
   return h;
 }
 
 void ScriptBridge::SetWindowText(Handle control, std::string_view text) {
   model_.SetWindowText(control, text);
-  Write(CallLine("SetWindowText").Number(control).Text(text));
+  Write(Call("SetWindowText").Number(control).Text(text));
 }
 
 std::string ScriptBridge::GetWindowText(Handle control) {
   std::string text = model_.GetWindowText(control);
-  Write(CallLine("GetWindowText")
+  Write(Call("GetWindowText")
             .Number(control)
             .Returns()
             .Text(text)
@@ -414,33 +414,33 @@ std::string ScriptBridge::GetWindowText(Handle control) {
 
 void ScriptBridge::EditSetSel(Handle edit, int16_t start, int16_t end) {
   model_.EditSetSel(edit, start, end);
-  Write(CallLine("EditSetSel").Number(edit).Number(start).Number(end));
+  Write(Call("EditSetSel").Number(edit).Number(start).Number(end));
 }
 
 void ScriptBridge::EditReplaceSel(Handle edit, std::string_view text) {
   model_.EditReplaceSel(edit, text);
-  Write(CallLine("EditReplaceSel").Number(edit).Text(text));
+  Write(Call("EditReplaceSel").Number(edit).Text(text));
 }
 
 int16_t ScriptBridge::ListBoxAddString(Handle list, std::string_view text) {
   const int16_t index = model_.ListBoxAddString(list, text);
-  Write(CallLine("ListBoxAddString").Number(list).Text(text).Returns().Number(index));
+  Write(Call("ListBoxAddString").Number(list).Text(text).Returns().Number(index));
   return index;
 }
 
 void ScriptBridge::ListBoxDeleteString(Handle list, int16_t index) {
   model_.ListBoxDeleteString(list, index);
-  Write(CallLine("ListBoxDeleteString").Number(list).Number(index));
+  Write(Call("ListBoxDeleteString").Number(list).Number(index));
 }
 
 void ScriptBridge::ListBoxResetContent(Handle list) {
   model_.ListBoxResetContent(list);
-  Write(CallLine("ListBoxResetContent").Number(list));
+  Write(Call("ListBoxResetContent").Number(list));
 }
 
 std::string ScriptBridge::ListBoxGetText(Handle list, int16_t index) {
   std::string text = model_.ListBoxGetText(list, index);
-  Write(CallLine("ListBoxGetText")
+  Write(Call("ListBoxGetText")
             .Number(list)
             .Number(index)
             .Returns()
@@ -450,13 +450,13 @@ std::string ScriptBridge::ListBoxGetText(Handle list, int16_t index) {
 }
 
 void ScriptBridge::ListBoxDir(Handle list, std::string_view pattern, int16_t attributes) {
-  Write(CallLine("ListBoxDir").Number(list).Text(pattern).Number(attributes));
+  Write(Call("ListBoxDir").Number(list).Text(pattern).Number(attributes));
   model_.ListBoxDir(list, pattern, attributes);
 }
 
 ListBoxInfoValues ScriptBridge::ListBoxInfo(Handle list) {
   const ListBoxInfoValues info = model_.ListBoxInfo(list);
-  CallLine call("ListBoxInfo");
+  CallLine call = Call("ListBoxInfo");
   call.Number(list).Returns();
   for (int16_t v : info.values) call.Number(v);
   Write(call);
@@ -465,7 +465,7 @@ ListBoxInfoValues ScriptBridge::ListBoxInfo(Handle list) {
 
 int16_t ScriptBridge::MessageBox(Handle owner, std::string_view text, std::string_view caption,
                                  int16_t style) {
-  CallLine call("MessageBox");
+  CallLine call = Call("MessageBox");
   call.Number(owner).Text(text).Text(caption).Number(style);
   const std::string doing =
       "showing the message box " + QuoteText(caption) + " with the text " + QuoteText(text);
@@ -502,7 +502,7 @@ int16_t ScriptBridge::MessageBox(Handle owner, std::string_view text, std::strin
 }
 
 void ScriptBridge::GetOpenFileName(OpenFileNameRequest& request) {
-  CallLine call("GetOpenFileName");
+  CallLine call = Call("GetOpenFileName");
   call.Number(request.owner)
       .Text(request.filter)
       .Text(request.custom_filter)
@@ -577,7 +577,7 @@ int OpenNow(const std::string& path, int flags, mode_t mode = 0) {
 
 std::unique_ptr<Bridge> OpenScriptBridge(const std::string& script_path,
                                          const std::string& transcript_path, std::string_view name,
-                                         int16_t mode, std::ostream& errors,
+                                         int16_t mode, ErrorStream errors,
                                          const std::vector<std::string>& resource_names) {
   auto refuse_script = [&](const char* reason) {
     return RefuseConnection(errors, "quillmere: cannot read the script \"" + script_path +

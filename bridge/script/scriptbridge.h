@@ -18,11 +18,11 @@
 #pragma once
 
 #include <memory>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "bridge/errorstream.h"
 #include "bridge/script/scriptsteps.h"
 #include "bridge/script/transcript.h"
 #include "bridge/windowmodel.h"
@@ -35,7 +35,7 @@ class ScriptBridge : public Bridge {
   // BridgeOpen(name, mode) with `script`, whose first step is not `refuse`
   // (StartScriptBridge).  Resource scripts are looked for in
   // `resource_folders`.
-  ScriptBridge(ScriptReader script, std::unique_ptr<Transcript> transcript, std::ostream& errors,
+  ScriptBridge(ScriptReader script, std::unique_ptr<Transcript> transcript, ErrorStream errors,
                std::string_view name, int16_t mode, std::vector<std::string> resource_folders);
   ~ScriptBridge() override;
 
@@ -75,7 +75,14 @@ class ScriptBridge : public Bridge {
   // Writes the call line of a call that waits for the user, then fails.
   [[noreturn]] void FailWaiting(const CallLine& call, int line, const std::string& problem,
                                 const std::string& doing);
-  void Write(const CallLine& call) { Record(call.str()); }
+  // The line of a call, built only when the transcript keeps it: most runs
+  // write none, and the file list alone takes a line for each of its items.
+  CallLine Call(std::string_view operation) const {
+    return CallLine(operation, !transcript_->discards());
+  }
+  void Write(const CallLine& call) {
+    if (call.recorded()) Record(call.str());
+  }
   // Writes `line` to the transcript; a transcript that cannot be written
   // ends the program.
   void Record(std::string_view line);
@@ -86,7 +93,7 @@ class ScriptBridge : public Bridge {
 
   ScriptReader script_;
   std::unique_ptr<Transcript> transcript_;
-  std::ostream& errors_;
+  ErrorStream errors_;
   WindowModel model_;
   int idle_left_ = 0;
   bool failed_ = false;    // a script error ended the program
@@ -98,7 +105,7 @@ class ScriptBridge : public Bridge {
 // still writes its calls to the transcript.
 std::unique_ptr<Bridge> StartScriptBridge(ScriptReader script,
                                           std::unique_ptr<Transcript> transcript,
-                                          std::ostream& errors, std::string_view name, int16_t mode,
+                                          ErrorStream errors, std::string_view name, int16_t mode,
                                           std::vector<std::string> resource_folders);
 
 // The script counterpart for the script file `script_path` and, when
@@ -109,7 +116,7 @@ std::unique_ptr<Bridge> StartScriptBridge(ScriptReader script,
 // scripts `resource_names` the program reads.
 std::unique_ptr<Bridge> OpenScriptBridge(const std::string& script_path,
                                          const std::string& transcript_path, std::string_view name,
-                                         int16_t mode, std::ostream& errors,
+                                         int16_t mode, ErrorStream errors,
                                          const std::vector<std::string>& resource_names);
 
 }  // namespace qm

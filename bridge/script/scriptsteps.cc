@@ -37,7 +37,9 @@ bool IsBlank(char c) {
 constexpr size_t kExcerptLimit = 200;
 // A word that is no number, quoted after its step.
 constexpr size_t kWordExcerptLimit = 20;
-constexpr size_t kReadSize = 64 * 1024;
+// Scripts are short: a larger read would only touch more fresh memory,
+// which costs more than the reads it saves.
+constexpr size_t kReadSize = 4096;
 
 // The step of one script line (without its LF): false for an ignored line.
 bool StepOfLine(std::string_view source, int line, ScriptStep& step) {

@@ -113,7 +113,9 @@ std::string Unsigned16(int16_t value) {
   return std::to_string(static_cast<uint16_t>(value));
 }
 
-CallLine::CallLine(std::string_view operation) : line_(operation) {
+CallLine::CallLine(std::string_view operation, bool recorded) : recorded_(recorded) {
+  if (!recorded_) return;
+  line_ = operation;
   line_ += '(';
 }
 
@@ -122,26 +124,24 @@ void CallLine::Separate() {
   first_ = false;
 }
 
-CallLine& CallLine::Number(int16_t value) {
+void CallLine::AddNumber(int16_t value) {
   Separate();
   line_ += Unsigned16(value);
-  return *this;
 }
 
-CallLine& CallLine::Text(std::string_view text) {
+void CallLine::AddText(std::string_view text) {
   Separate();
   line_ += QuoteText(text);
-  return *this;
 }
 
-CallLine& CallLine::Returns() {
+void CallLine::AddReturns() {
   line_ += ") -> ";
   returns_ = true;
   first_ = true;
-  return *this;
 }
 
 std::string CallLine::str() const {
+  if (!recorded_) return {};
   return returns_ ? line_ : line_ + ")";
 }
 

@@ -31,17 +31,33 @@ bool UnquoteText(std::string_view quoted, std::string& text, size_t& end, std::s
 std::string Unsigned16(int16_t value);
 
 // Builds one call line: arguments first, then, after Returns(), results.
+// A line that is not `recorded` is built as nothing, at no cost.
 class CallLine {
  public:
-  explicit CallLine(std::string_view operation);
-  CallLine& Number(int16_t value);
-  CallLine& Text(std::string_view text);
-  CallLine& Returns();
+  explicit CallLine(std::string_view operation, bool recorded = true);
+  CallLine& Number(int16_t value) {
+    if (recorded_) AddNumber(value);
+    return *this;
+  }
+  CallLine& Text(std::string_view text) {
+    if (recorded_) AddText(text);
+    return *this;
+  }
+  CallLine& Returns() {
+    if (recorded_) AddReturns();
+    return *this;
+  }
+  bool recorded() const { return recorded_; }
+  // The line; empty when not recorded.
   std::string str() const;
 
  private:
+  void AddNumber(int16_t value);
+  void AddText(std::string_view text);
+  void AddReturns();
   void Separate();
   std::string line_;
+  bool recorded_ = true;
   bool returns_ = false;
   bool first_ = true;
 };
@@ -62,6 +78,9 @@ class Transcript {
   // Writes `line` and a line end, and flushes; false when the line could not
   // be written whole (see failure()).
   bool Write(std::string_view line);
+  // Whether Write writes nothing and succeeds, whatever the line: a
+  // transcript that was never asked for, or one closed without a failure.
+  bool discards() const { return out_ == nullptr && fd_ < 0 && failure_.empty(); }
   // Closes the file; false when that fails (see failure()).  Later lines are
   // not written.
   bool Close();

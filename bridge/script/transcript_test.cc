@@ -1,5 +1,6 @@
 #include "bridge/script/transcript.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -77,6 +78,28 @@ TEST(TranscriptTest, CallLinesWriteSixteenBitValuesUnsigned) {
   EXPECT_EQ(CallLine("GetWindowText").Number(7).Returns().Text("C.CNT").Number(5).str(),
             "GetWindowText(7) -> \"C.CNT\", 5");
   EXPECT_EQ(Unsigned16(-1), "65535");
+}
+
+TEST(TranscriptTest, ACallLineNotRecordedIsBuiltAsNothing) {
+  CallLine call("GetWindowText", false);
+  call.Number(7).Returns().Text("C.CNT").Number(5);
+  EXPECT_FALSE(call.recorded());
+  EXPECT_EQ(call.str(), "");
+  EXPECT_TRUE(CallLine("BridgeClose").recorded());
+}
+
+TEST(TranscriptTest, DiscardsOnlyWhenNothingWouldBeWritten) {
+  std::ostringstream out;
+  Transcript silent;
+  Transcript to_stream(&out);
+  const int fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  Transcript to_file(fd, "/dev/null");
+  EXPECT_TRUE(silent.discards());
+  EXPECT_FALSE(to_stream.discards());
+  EXPECT_FALSE(to_file.discards());
+  ASSERT_TRUE(to_file.Close());
+  EXPECT_TRUE(to_file.discards());
 }
 
 TEST(TranscriptTest, WritesEachLineWithALineEnd) {
