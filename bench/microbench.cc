@@ -227,30 +227,31 @@ void BM_CopyTables(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyTables)->Unit(benchmark::kMicrosecond);
 
-void BM_SortWithTagsAlphabetic(benchmark::State& state) {
-  const Tables& t = EntryTables();
+// Sorts a fresh copy of `t` each iteration, alphabetically or by frequency.
+void SortCopies(benchmark::State& state, const Tables& t, bool alphabetic) {
   for (auto _ : state) {
     state.PauseTiming();
     Tables copy = t;
     state.ResumeTiming();
-    qm::SortWithTags(copy.words, 0, kEntries, &copy.counts, qm::SortOrder::Ascending,
-                     qm::UpperCaseCollation());
+    if (alphabetic) {
+      qm::SortWithTags(copy.words, 0, 0, &copy.counts, qm::SortOrder::Ascending,
+                       qm::UpperCaseCollation());
+    } else {
+      qm::SortWithTags(copy.counts, 0, 0, &copy.words, qm::SortOrder::Descending);
+    }
     benchmark::DoNotOptimize(copy.words.elements().data());
+    benchmark::DoNotOptimize(copy.counts.data());
   }
-  state.SetItemsProcessed(state.iterations() * kEntries);
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(t.counts.size()));
+}
+
+void BM_SortWithTagsAlphabetic(benchmark::State& state) {
+  SortCopies(state, EntryTables(), true);
 }
 BENCHMARK(BM_SortWithTagsAlphabetic)->Unit(benchmark::kMicrosecond);
 
 void BM_SortWithTagsFrequency(benchmark::State& state) {
-  const Tables& t = EntryTables();
-  for (auto _ : state) {
-    state.PauseTiming();
-    Tables copy = t;
-    state.ResumeTiming();
-    qm::SortWithTags(copy.counts, 0, kEntries, &copy.words, qm::SortOrder::Descending);
-    benchmark::DoNotOptimize(copy.counts.data());
-  }
-  state.SetItemsProcessed(state.iterations() * kEntries);
+  SortCopies(state, EntryTables(), false);
 }
 BENCHMARK(BM_SortWithTagsFrequency)->Unit(benchmark::kMicrosecond);
 
@@ -302,29 +303,14 @@ const Tables* AdversarialTables() {
 void BM_SortWithTagsAlphabeticAdversarial(benchmark::State& state) {
   const Tables* t = AdversarialTables();
   if (t == nullptr) return state.SkipWithError("QM_ADVERSARIAL_CNT names no count file");
-  for (auto _ : state) {
-    state.PauseTiming();
-    Tables copy = *t;
-    state.ResumeTiming();
-    qm::SortWithTags(copy.words, 0, 0, &copy.counts, qm::SortOrder::Ascending,
-                     qm::UpperCaseCollation());
-    benchmark::DoNotOptimize(copy.words.elements().data());
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(t->counts.size()));
+  SortCopies(state, *t, true);
 }
 BENCHMARK(BM_SortWithTagsAlphabeticAdversarial)->Unit(benchmark::kMicrosecond);
 
 void BM_SortWithTagsFrequencyAdversarial(benchmark::State& state) {
   const Tables* t = AdversarialTables();
   if (t == nullptr) return state.SkipWithError("QM_ADVERSARIAL_CNT names no count file");
-  for (auto _ : state) {
-    state.PauseTiming();
-    Tables copy = *t;
-    state.ResumeTiming();
-    qm::SortWithTags(copy.counts, 0, 0, &copy.words, qm::SortOrder::Descending);
-    benchmark::DoNotOptimize(copy.counts.data());
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(t->counts.size()));
+  SortCopies(state, *t, false);
 }
 BENCHMARK(BM_SortWithTagsFrequencyAdversarial)->Unit(benchmark::kMicrosecond);
 
