@@ -1,7 +1,6 @@
 #include "bridge/buildtree.h"
 
-#include <unistd.h>
-
+#include "base/filesystem.h"
 #include "bridge/filetext.h"
 
 namespace qm {
@@ -24,18 +23,10 @@ BuildTreePaths ParseBuildTree(std::string_view text) {
 
 std::string ProgramFolder() {
   // The kernel's link names the program by its absolute path.  It is read
-  // with the system call itself: the first use of the library's file-system
-  // code costs a run from a script more than the rest of its start.
-  std::string program(256, '\0');
-  for (;;) {
-    const ssize_t n = ::readlink("/proc/self/exe", program.data(), program.size());
-    if (n < 0) return "";
-    if (static_cast<size_t>(n) < program.size()) {
-      program.resize(static_cast<size_t>(n));
-      break;
-    }
-    program.resize(program.size() * 2);
-  }
+  // without the library's file-system code, whose first use costs a run
+  // from a script more than the rest of its start.
+  std::string program;
+  if (!fs::ReadLink("/proc/self/exe", program)) return "";
   const size_t slash = program.rfind('/');
   if (slash == std::string::npos) return "";
   return slash == 0 ? "/" : program.substr(0, slash);

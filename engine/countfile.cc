@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include "base/errors.h"
 #include "base/strings.h"
@@ -122,8 +123,9 @@ void WriteCountEntries(FileNumber number, const TextTable& words,
   // it writes as they come: the bytes are copied once.
   constexpr size_t kPiece = 64 * 1024;
   constexpr size_t kMostBesideWord = 10;  // ",", sign and five digits, " ", CR LF
-  std::string piece(kPiece + TextLimit + kMostBesideWord, '\0');
-  char* const begin = piece.data();
+  // Left unset: only what is assembled is written.
+  const std::unique_ptr<char[]> piece(new char[kPiece + TextLimit + kMostBesideWord]);
+  char* const begin = piece.get();
   char* out = begin;
   for (size_t i = 0; i < n; ++i) {
     const std::string_view word = words[i];
