@@ -153,17 +153,28 @@ void BM_ExtractLineWords(benchmark::State& state) {
 BENCHMARK(BM_ExtractLineWords)->Unit(benchmark::kMicrosecond);
 
 // The upper-cased words of the text lines, as counting meets them: 20001
-// words, many met more than once.
-const std::vector<std::string>& UpperCasedWords() {
-  static const std::vector<std::string> words = [] {
-    std::vector<std::string> result;
+// words, many met more than once.  Each is followed by eight bytes of its
+// store, as the words of a line are, so that WordHash may read them.
+const std::vector<std::string_view>& UpperCasedWords() {
+  static const std::string store = [] {
+    std::string result;
     std::vector<std::string_view> line_words;
+    size_t count = 0;
     for (const std::string& line : TextLines()) {
       qm::ExtractLineWords(line, line_words);
       for (const std::string_view word : line_words) {
         // Two letters of three words in four: repeats, as real text has.
-        result.push_back(qm::UpperCase(result.size() % 4 == 3 ? word : word.substr(0, 2)));
+        result += qm::UpperCase(count++ % 4 == 3 ? word : word.substr(0, 2));
+        result += '\n';
       }
+    }
+    return result + std::string(8, '\n');
+  }();
+  static const std::vector<std::string_view> words = [] {
+    std::vector<std::string_view> result;
+    for (size_t at = 0, end; (end = store.find('\n', at)) != std::string::npos && end > at;
+         at = end + 1) {
+      result.emplace_back(store.data() + at, end - at);
     }
     return result;
   }();
@@ -173,15 +184,13 @@ const std::vector<std::string>& UpperCasedWords() {
 // Counting every word in a fresh index, and the same with the standard
 // library's node-based map as the peer.
 void BM_CountInWordIndex(benchmark::State& state) {
-  const std::vector<std::string>& words = UpperCasedWords();
+  const std::vector<std::string_view>& words = UpperCasedWords();
   for (auto _ : state) {
     qm::WordIndex index;
     qm::TextTable distinct;
     std::vector<int16_t> counts;
-    for (const std::string& word : words) {
-      uint64_t hash = qm::kWordHashStart;
-      for (const char c : word) hash = qm::WordHashStep(hash, static_cast<unsigned char>(c));
-      const auto [place, added] = index.Insert(word, hash, distinct);
+    for (const std::string_view word : words) {
+      const auto [place, added] = index.Insert(word, qm::WordHash(word), distinct);
       if (added) {
         counts.push_back(1);
       } else {
@@ -195,15 +204,15 @@ void BM_CountInWordIndex(benchmark::State& state) {
 BENCHMARK(BM_CountInWordIndex)->Unit(benchmark::kMicrosecond);
 
 void BM_CountInUnorderedMap(benchmark::State& state) {
-  const std::vector<std::string>& words = UpperCasedWords();
+  const std::vector<std::string_view>& words = UpperCasedWords();
   for (auto _ : state) {
     std::unordered_map<std::string, size_t> index;
     std::vector<std::string> distinct;
     std::vector<int16_t> counts;
-    for (const std::string& word : words) {
-      const auto [at, added] = index.try_emplace(word, distinct.size());
+    for (const std::string_view word : words) {
+      const auto [at, added] = index.try_emplace(std::string(word), distinct.size());
       if (added) {
-        distinct.push_back(word);
+        distinct.emplace_back(word);
         counts.push_back(1);
       } else {
         ++counts[at->second];

@@ -28,24 +28,6 @@ namespace qm {
 
 namespace {
 
-// A word holds only ASCII letters, apostrophes and hyphens, so upper-casing
-// it moves a to z onto A to Z and nothing else.
-inline char UpperCaseWordChar(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-// Puts `word` upper-cased into `key` and gives the hash of the result.
-uint64_t UpperCaseKey(std::string_view word, std::string& key) {
-  key.resize(word.size());
-  uint64_t hash = kWordHashStart;
-  for (size_t k = 0; k < word.size(); ++k) {
-    const char c = UpperCaseWordChar(word[k]);
-    key[k] = c;
-    hash = WordHashStep(hash, static_cast<unsigned char>(c));
-  }
-  return hash;
-}
-
 // The distinct words of a text, upper-cased, in the order first met, with
 // the number of times each occurs.
 struct WordTable {
@@ -59,20 +41,19 @@ struct WordTable {
 WordTable ReadWords(FileNumber number) {
   WordTable table;
   WordIndex index;
-  std::string key;
+  std::string upper;
   std::vector<std::string_view> line_words;
   BlockReader& reader = LineReader(number);
   while (!reader.AtEndOfData()) {
-    // The words are views into the line: each is counted before the next
-    // line is read.
+    // The words are views into the line's upper-cased copy: each is
+    // counted before the next line is read.
     const std::string_view line = reader.ReadLineView();
     if (IsCommentLine(line)) continue;
-    ExtractLineWords(line, line_words);
+    ExtractUpperCaseWords(line, upper, line_words);
     for (std::string_view word : line_words) {
       if (table.total > WordTableBound) RaiseError(kSubscriptOutOfRange);
       ++table.total;
-      const uint64_t hash = UpperCaseKey(word, key);
-      const auto [place, added] = index.Insert(key, hash, table.words);
+      const auto [place, added] = index.Insert(word, WordHash(word), table.words);
       if (added) {
         table.counts.push_back(1);
       } else {

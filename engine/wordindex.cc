@@ -2,6 +2,9 @@
 // would be more than half full, so probe runs stay short.
 #include "engine/wordindex.h"
 
+#include <bit>
+#include <cstring>
+
 namespace qm {
 
 namespace {
@@ -13,6 +16,23 @@ constexpr int kFirstBits = 9;
 // upper half, which both picks the home slot and tells words apart.
 uint32_t Mixed(uint64_t hash) {
   return static_cast<uint32_t>((hash * 0x9e3779b97f4a7c15u) >> 32);
+}
+
+// Whether the `size` bytes at `a` and at `b` are the same; eight bytes may
+// be read from each.  Most words are that short: one comparison, no call.
+bool SameBytes(const char* a, const char* b, size_t size) {
+  if (size > 8) return std::memcmp(a, b, size) == 0;
+  if (size == 0) return true;
+  uint64_t x;
+  uint64_t y;
+  std::memcpy(&x, a, 8);
+  std::memcpy(&y, b, 8);
+  const unsigned unused = 64 - 8 * static_cast<unsigned>(size);
+  // The first bytes are the low ones of a little-endian load, the high ones
+  // of a big-endian one.
+  const uint64_t mask =
+      std::endian::native == std::endian::little ? ~uint64_t{0} >> unused : ~uint64_t{0} << unused;
+  return ((x ^ y) & mask) == 0;
 }
 
 }  // namespace
@@ -31,7 +51,13 @@ std::pair<size_t, bool> WordIndex::Insert(std::string_view word, uint64_t hash, 
       if (++held_ * 2 > slots_.size()) Grow();
       return {words.size() - 1, true};
     }
-    if (slot.hash == mixed && words[slot.place - 1] == word) return {slot.place - 1, false};
+    if (slot.hash == mixed) {
+      const TextTable::Element held = words.elements()[slot.place - 1];
+      if (held.size == word.size() &&
+          SameBytes(words.store() + held.offset, word.data(), word.size())) {
+        return {slot.place - 1, false};
+      }
+    }
   }
 }
 

@@ -7,7 +7,10 @@
 // two adjacent slots and the one word they name; no node is allocated.
 #pragma once
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,12 +20,24 @@
 
 namespace qm {
 
-// The hash of a word's bytes, to hand to WordIndex::Insert.  It can be taken
-// a byte at a time while the word is built: start from kWordHashStart and
-// fold in each byte with WordHashStep.
-inline constexpr uint64_t kWordHashStart = 0xcbf29ce484222325u;
-inline uint64_t WordHashStep(uint64_t hash, unsigned char byte) {
-  return (hash ^ byte) * 0x100000001b3u;
+// The hash of a word, to hand to WordIndex::Insert.  The word is read in
+// groups of eight bytes, so the seven bytes after it must be readable (they
+// do not change the hash).
+inline uint64_t WordHash(std::string_view word) {
+  const char* p = word.data();
+  size_t left = word.size();
+  uint64_t hash = left * 0x9e3779b97f4a7c15u;
+  while (left > 0) {
+    uint64_t group;
+    std::memcpy(&group, p, 8);
+    if constexpr (std::endian::native == std::endian::big) group = __builtin_bswap64(group);
+    if (left < 8) group &= ~uint64_t{0} >> (64 - 8 * left);
+    hash = (hash ^ group) * 0xbf58476d1ce4e5b9u;
+    hash ^= hash >> 31;
+    p += 8;
+    left = left < 8 ? 0 : left - 8;
+  }
+  return hash;
 }
 
 class WordIndex {
@@ -32,7 +47,8 @@ class WordIndex {
   // The place of `word` in `words`, and false, when `word` is there already;
   // otherwise appends it to `words` and gives its place and true.  `words`
   // must be the list this index has added every word to, unchanged since;
-  // `hash` the word's hash (kWordHashStart, WordHashStep).
+  // `hash` the word's hash (WordHash).  As for WordHash, the seven bytes
+  // after `word` must be readable.
   std::pair<size_t, bool> Insert(std::string_view word, uint64_t hash, TextTable& words);
 
  private:

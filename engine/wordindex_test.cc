@@ -16,18 +16,22 @@ std::string Numbered(int k) {
   return word;
 }
 
+// WordHash reads the word in groups of eight bytes: the copy leaves room.
 uint64_t HashOf(std::string_view word) {
-  uint64_t hash = kWordHashStart;
-  for (const char c : word) hash = WordHashStep(hash, static_cast<unsigned char>(c));
-  return hash;
+  std::string padded(word);
+  padded.append(8, '?');
+  return WordHash(std::string_view(padded.data(), word.size()));
 }
 
-// An index and the list of words it adds to.
+// An index and the list of words it adds to.  The index reads words in
+// groups of eight bytes: each is given from a copy that leaves room.
 struct Counted {
   WordIndex index;
   TextTable words;
   std::pair<size_t, bool> Add(const std::string& word, uint64_t hash) {
-    return index.Insert(word, hash, words);
+    std::string padded = word;
+    padded.append(8, '?');
+    return index.Insert(std::string_view(padded.data(), word.size()), hash, words);
   }
 };
 

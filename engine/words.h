@@ -5,6 +5,7 @@
 // ends of a word, and a token made only of them is dropped.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,7 +19,16 @@ inline constexpr int LineWordBound = 500;
 // met after the 501st word is error 9.
 void ExtractLineWords(std::string_view line, std::vector<std::string_view>& words);
 
+// The same words upper-cased, for counting: `upper` receives the line with
+// a to z as A to Z (the bytes between words mean nothing), and `words` are
+// views into it, each followed by at least seven more bytes of `upper` that
+// may be read.  `upper` is only ever grown, so one string serves every line.
+void ExtractUpperCaseWords(std::string_view line, std::string& upper,
+                           std::vector<std::string_view>& words);
+
 // True for a comment line: its first character is an apostrophe.
-inline bool IsCommentLine(std::string_view line) { return !line.empty() && line[0] == '\''; }
+inline bool IsCommentLine(std::string_view line) {
+  return !line.empty() && line[0] == '\'';
+}
 
 }  // namespace qm

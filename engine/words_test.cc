@@ -21,6 +21,27 @@ Words Extract(std::string_view line) {
   return words;
 }
 
+// The upper-cased words, checked to be views into `upper` with the seven
+// bytes after each readable.
+std::vector<std::string> ExtractUpperCase(std::string_view line) {
+  std::string upper = "stale";
+  Words words;
+  ExtractUpperCaseWords(line, upper, words);
+  std::vector<std::string> result;
+  for (std::string_view word : words) {
+    EXPECT_GE(word.data(), upper.data());
+    EXPECT_LE(word.data() + word.size() + 7, upper.data() + upper.size());
+    result.emplace_back(word);
+  }
+  return result;
+}
+
+std::vector<std::string> UpperCased(const std::vector<std::string>& words) {
+  std::vector<std::string> result;
+  for (const std::string& word : words) result.push_back(UpperCase(word));
+  return result;
+}
+
 // n one-letter words separated by blanks.
 std::string LetterLine(int n) {
   std::string line;
@@ -80,6 +101,9 @@ TEST(ExtractLineWordsTest, LineWordTableHolds501Words) {
   // Dropped tokens before the table fills take no place.
   EXPECT_EQ(Extract("- ' -- " + full).size(), 501u);
 
+  EXPECT_EQ(ExtractUpperCase(full).size(), 501u);
+  EXPECT_EQ(testing::ErrorOf([&] { ExtractUpperCase(full + " --"); }), kSubscriptOutOfRange);
+
   // The vector is refilled, not appended to.
   Words words = {"stale"};
   ExtractLineWords("fresh", words);
@@ -104,15 +128,35 @@ std::vector<std::string> StepByStep(std::string line) {
   return words;
 }
 
+// Lines are read eight bytes at a time and 64 at a time: lines of up to 200
+// bytes put words across both steps, and the alphabet holds the bytes next
+// to the word characters' ranges and their copies with the high bit set.
 TEST(ExtractLineWordsTest, MatchesTheStepsOnRandomLines) {
   std::mt19937 random(502);
-  const char alphabet[] = "aB'- ,1\t\x8b";
-  for (int round = 0; round < 2000; ++round) {
-    std::string line(random() % 40, ' ');
+  const char alphabet[] = "aBzZ'- ,1\t@[`{\x8b\xc1\xe1\xfa\xa7\xad";
+  for (int round = 0; round < 3000; ++round) {
+    std::string line(random() % (round < 1000 ? 40 : 200), ' ');
     for (char& c : line) c = alphabet[random() % (sizeof alphabet - 1)];
+    if (round % 7 == 0 && !line.empty()) line[random() % line.size()] = '\0';
     const Words words = Extract(line);
-    ASSERT_EQ(std::vector<std::string>(words.begin(), words.end()), StepByStep(line))
-        << "'" << line << "'";
+    const std::vector<std::string> expected = StepByStep(line);
+    ASSERT_EQ(std::vector<std::string>(words.begin(), words.end()), expected) << "'" << line << "'";
+    ASSERT_EQ(ExtractUpperCase(line), UpperCased(expected)) << "'" << line << "'";
+  }
+}
+
+// Every byte value between two pairs of letters: it joins them when it is a
+// word character and separates them otherwise; only a to z change case.
+TEST(ExtractLineWordsTest, EveryByteIsClassedAsItsCharacter) {
+  for (int b = 0; b < 256; ++b) {
+    const char c = static_cast<char>(b);
+    const bool joins = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '\'' || c == '-';
+    const std::string line = std::string("ab") + c + "cd";
+    const std::vector<std::string> expected =
+        joins ? std::vector<std::string>{line} : std::vector<std::string>{"ab", "cd"};
+    const Words words = Extract(line);
+    EXPECT_EQ(std::vector<std::string>(words.begin(), words.end()), expected) << b;
+    EXPECT_EQ(ExtractUpperCase(line), UpperCased(expected)) << b;
   }
 }
 

@@ -1,15 +1,16 @@
 // ExtractLineWords over arbitrary lines, against a reference that splits the
 // line at every byte that is no word character, trims hyphens and
-// apostrophes from both ends of each token and drops tokens left empty.
+// apostrophes from both ends of each token and drops tokens left empty; and
+// ExtractUpperCaseWords against the same words upper-cased.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/errors.h"
 #include "engine/words.h"
 #include "fuzz/check.h"
-#include "base/errors.h"
 
 namespace {
 
@@ -71,6 +72,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(!w.empty() && IsLetter(w.front()) && IsLetter(w.back()));
     for (char c : w) FUZZ_CHECK(IsWordChar(c));
     previous_end = w.data() + w.size();
+  }
+
+  std::string upper;
+  std::vector<std::string_view> upper_words;
+  qm::ExtractUpperCaseWords(line, upper, upper_words);
+  FUZZ_CHECK(upper_words.size() == words.size());
+  for (size_t k = 0; k < words.size(); ++k) {
+    const std::string_view w = upper_words[k];
+    FUZZ_CHECK(w.size() == words[k].size());
+    FUZZ_CHECK(w.data() >= upper.data() && w.data() + w.size() + 7 <= upper.data() + upper.size());
+    for (size_t i = 0; i < w.size(); ++i) {
+      const char c = words[k][i];
+      FUZZ_CHECK(w[i] == (c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c));
+    }
   }
   return 0;
 }
