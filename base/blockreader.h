@@ -45,6 +45,15 @@ class BlockReader {
   // end of the file.  Consumes what it returns.
   bool TakeBlock(std::string_view& bytes);
 
+  // For readers that take lines of their own form straight from the block:
+  // the unread rest of the block, valid after AtEndOfData was false and until
+  // the next read (not refilled here), and Skip(n), which consumes its first
+  // n bytes.  A line of another form is left to ReadLineView.
+  std::string_view UnreadBlock() const {
+    return std::string_view(block_.get() + position_, count_ - position_);
+  }
+  void Skip(size_t n) { position_ += n; }
+
  private:
   static constexpr char kCR = 13;
   static constexpr char kLF = 10;

@@ -55,12 +55,6 @@ CountTable::CountTable(int bound) : bound_(bound) {
   counts.reserve(static_cast<size_t>(bound) + 1);
 }
 
-void CountTable::Add(std::string_view word, int16_t count) {
-  if (size() > bound_) RaiseError(kSubscriptOutOfRange);
-  words.Add(word);
-  counts.push_back(count);
-}
-
 bool ParseCountEntry(std::string_view line, std::string_view& word, int16_t& count) {
   if (!line.empty() && line[0] == '\'') return false;
   const size_t comma = line.find(',');
