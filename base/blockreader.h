@@ -26,6 +26,8 @@ class BlockReader {
 
   // Takes over the open descriptor `fd`, which it closes.
   explicit BlockReader(int fd);
+  // Takes note of the size of the file, from its status.
+  void NoteStatus(const struct stat& status);
   ~BlockReader();
   BlockReader(const BlockReader&) = delete;
   BlockReader& operator=(const BlockReader&) = delete;
@@ -54,6 +56,10 @@ class BlockReader {
   }
   void Skip(size_t n) { position_ += n; }
 
+  // The size of a regular file when it was opened, 0 for other files: how
+  // much there is to read, where it is known.
+  uint64_t FileSize() const { return file_size_; }
+
  private:
   static constexpr char kCR = 13;
   static constexpr char kLF = 10;
@@ -69,6 +75,7 @@ class BlockReader {
   std::unique_ptr<char[]> block_;
   size_t count_ = 0;
   size_t position_ = 0;
+  uint64_t file_size_ = 0;
   std::string line_;  // a line that does not lie whole in the block
 };
 

@@ -37,6 +37,10 @@ class TextTable {
 
   // Room for `texts` elements without growing.
   void Reserve(size_t texts) { elements_.reserve(texts); }
+  // Room for `bytes` more bytes of text in the store without growing.
+  void ReserveBytes(size_t bytes) {
+    if (store_ == nullptr || bytes > capacity_ - used_) Grow(used_ + bytes);
+  }
 
   // Appends a copy of `text` as the last element.  Inline: readers of count
   // files add an entry a line.

@@ -3,6 +3,7 @@
 // and every writer writes them with WriteCountEntry.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -125,6 +126,10 @@ inline size_t TakePlainEntry(const char* const begin, const char* const end, std
 template <typename BeforeLine>
 void ReadCountEntries(FileNumber number, CountTable& table, BeforeLine before_line) {
   BlockReader& reader = LineReader(number);
+  // The words are at most the file's bytes: room for them up front keeps
+  // the store from growing by copies.  Room not used is never touched.
+  constexpr uint64_t kMostReserved = 8 << 20;
+  table.words.ReserveBytes(static_cast<size_t>(std::min(reader.FileSize(), kMostReserved)));
   std::string_view word;
   int16_t count = 0;
   while (!reader.AtEndOfData()) {
