@@ -54,6 +54,17 @@ class TextTable {
     std::memset(store_ + used_, 0, kReadSlack);
   }
 
+  // The same for a text of which `readable` bytes from its start may be read
+  // (at least its size): a short one is copied in one step of 16 bytes.
+  void Add(std::string_view text, size_t readable) {
+    constexpr size_t kStep = 16;
+    if (text.size() > kStep || readable < kStep || capacity_ - used_ < kStep) return Add(text);
+    elements_.push_back({static_cast<uint32_t>(used_), static_cast<uint32_t>(text.size())});
+    std::memcpy(store_ + used_, text.data(), kStep);
+    used_ += text.size();
+    std::memset(store_ + used_, 0, kReadSlack);
+  }
+
   std::string_view operator[](size_t i) const {
     const Element e = elements_[i];
     return std::string_view(store_ + e.offset, e.size);

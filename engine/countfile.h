@@ -35,6 +35,12 @@ class CountTable {
     words.Add(word);
     counts.push_back(count);
   }
+  // The same for a word of which `readable` bytes from its start may be read.
+  void Add(std::string_view word, int16_t count, size_t readable) {
+    if (size() > bound_) RaiseError(kSubscriptOutOfRange);
+    words.Add(word, readable);
+    counts.push_back(count);
+  }
 
   int size() const { return static_cast<int>(words.size()); }
   int bound() const { return bound_; }
@@ -140,7 +146,7 @@ void ReadCountEntries(FileNumber number, CountTable& table, BeforeLine before_li
       before_line();
       reader.Skip(taken);
       p += taken;
-      table.Add(word, count);
+      table.Add(word, count, static_cast<size_t>(end - word.data()));
     }
     if (reader.AtEndOfData()) break;
     before_line();
