@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -355,6 +356,13 @@ TEST_F(CountFileTest, WritesWholeTablesAsEntryByEntry) {
     many.emplace_back(std::to_string(k * 7919), static_cast<int16_t>(k % 300 - 100));
   }
   tables.push_back(many);
+  // Every count, with words of every length around the steps of eight bytes.
+  Entries every;
+  for (int k = 0; k < 65536; ++k) {
+    every.emplace_back(std::string(static_cast<size_t>(k % 21), static_cast<char>('a' + k % 26)),
+                       static_cast<int16_t>(k - 32768));
+  }
+  tables.push_back(every);
   for (const CountLayout layout : {CountLayout::NumberText, CountLayout::PrintedNumber}) {
     for (const Entries& entries : tables) {
       SCOPED_TRACE(entries.size());
@@ -363,7 +371,7 @@ TEST_F(CountFileTest, WritesWholeTablesAsEntryByEntry) {
       for (const auto& [word, count] : entries) WriteCountEntry(1, word, count, layout);
       CloseFile(1);
 
-      CountTable table(WordTableBound);
+      CountTable table(static_cast<int>(entries.size()));
       for (const auto& [word, count] : entries) table.Add(word, count);
       const std::string whole = Path("WHOLE.CNT");
       OpenFile(1, whole, FileMode::Writing);
@@ -372,6 +380,24 @@ TEST_F(CountFileTest, WritesWholeTablesAsEntryByEntry) {
       EXPECT_EQ(ReadBytes(whole), ReadBytes(one_by_one));
     }
   }
+}
+
+// A table whose elements were rearranged, as a sort leaves it, is written in
+// its elements' order: the last text of the store first.
+TEST_F(CountFileTest, WritesRearrangedTablesInTheirOrder) {
+  CountTable table(WordTableBound);
+  for (const char* word : {"ONE", "TWOTWOTWO", "", "THREE", "FOURFOURFOURFOURFOUR", "X"}) {
+    table.Add(word, static_cast<int16_t>(table.size() * 1111));
+  }
+  std::reverse(table.words.elements().begin(), table.words.elements().end());
+  std::reverse(table.counts.begin(), table.counts.end());
+  const std::string path = Path("OUT.CNT");
+  OpenFile(1, path, FileMode::Writing);
+  WriteCountEntries(1, table.words, table.counts, 6, CountLayout::PrintedNumber);
+  CloseFile(1);
+  EXPECT_EQ(ReadBytes(path),
+            "X, 5555 \r\nFOURFOURFOURFOURFOUR, 4444 \r\nTHREE, 3333 \r\n, 2222 \r\n"
+            "TWOTWOTWO, 1111 \r\nONE, 0 \r\n");
 }
 
 TEST(BaseNameTest, UpToTheFirstDot) {
