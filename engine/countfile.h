@@ -125,17 +125,14 @@ inline size_t TakePlainEntry(const char* const begin, const char* const end, std
   return static_cast<size_t>(p - begin);
 }
 
-// Reads every entry of an open count file into `table` (error 9 when it is
-// full); calls before_line() before each line is read.  The common lines
-// are taken straight from the read block; the first other one goes through
+// Takes every entry of the rest of a count file: calls before_line() before
+// each line is read and entry(word, count, readable) for each entry, where
+// `readable` bytes from the word's start may be read (at least its size;
+// the word is valid until the next read).  The common lines are taken
+// straight from the read block; the first other one goes through
 // ReadLineView and ParseCountEntry, which give every line its meaning.
-template <typename BeforeLine>
-void ReadCountEntries(FileNumber number, CountTable& table, BeforeLine before_line) {
-  BlockReader& reader = LineReader(number);
-  // The words are at most the file's bytes: room for them up front keeps
-  // the store from growing by copies.  Room not used is never touched.
-  constexpr uint64_t kMostReserved = 8 << 20;
-  table.words.ReserveBytes(static_cast<size_t>(std::min(reader.FileSize(), kMostReserved)));
+template <typename BeforeLine, typename Entry>
+void ForEachCountEntry(BlockReader& reader, BeforeLine before_line, Entry entry) {
   std::string_view word;
   int16_t count = 0;
   while (!reader.AtEndOfData()) {
@@ -146,12 +143,27 @@ void ReadCountEntries(FileNumber number, CountTable& table, BeforeLine before_li
       before_line();
       reader.Skip(taken);
       p += taken;
-      table.Add(word, count, static_cast<size_t>(end - word.data()));
+      entry(word, count, static_cast<size_t>(end - word.data()));
     }
     if (reader.AtEndOfData()) break;
     before_line();
-    if (ParseCountEntry(reader.ReadLineView(), word, count)) table.Add(word, count);
+    if (ParseCountEntry(reader.ReadLineView(), word, count)) entry(word, count, word.size());
   }
+}
+
+// Reads every entry of an open count file into `table` (error 9 when it is
+// full); calls before_line() before each line is read.
+template <typename BeforeLine>
+void ReadCountEntries(FileNumber number, CountTable& table, BeforeLine before_line) {
+  BlockReader& reader = LineReader(number);
+  // The words are at most the file's bytes: room for them up front keeps
+  // the store from growing by copies.  Room not used is never touched.
+  constexpr uint64_t kMostReserved = 8 << 20;
+  table.words.ReserveBytes(static_cast<size_t>(std::min(reader.FileSize(), kMostReserved)));
+  ForEachCountEntry(reader, before_line,
+                    [&](std::string_view word, int16_t count, size_t readable) {
+                      table.Add(word, count, readable);
+                    });
 }
 inline void ReadCountEntries(FileNumber number, CountTable& table) {
   ReadCountEntries(number, table, [] {});
