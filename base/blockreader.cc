@@ -26,6 +26,10 @@ BlockReader::~BlockReader() {
   fs::CloseQuietly(fd_);
 }
 
+void BlockReader::NoteStatus(const struct stat& status) {
+  file_size_ = S_ISREG(status.st_mode) ? static_cast<uint64_t>(status.st_size) : 0;
+}
+
 bool BlockReader::TakeBlock(std::string_view& bytes) {
   if (!FillBlock()) return false;
   bytes = std::string_view(block_.get() + position_, count_ - position_);
@@ -85,6 +89,7 @@ std::unique_ptr<BlockReader> OpenBlockReader(const ResolvedName& name, struct st
   if (S_ISDIR(status.st_mode) || (regular_only && !S_ISREG(status.st_mode))) {
     RaiseError(kAccessDenied);
   }
+  reader->NoteStatus(status);
   reader->AtEndOfData();  // fills the first block
   return reader;
 }

@@ -26,6 +26,8 @@ class BlockReader {
 
   // Takes over the open descriptor `fd`, which it closes.
   explicit BlockReader(int fd);
+  // Takes note of the size of the file, from its status.
+  void NoteStatus(const struct stat& status);
   ~BlockReader();
   BlockReader(const BlockReader&) = delete;
   BlockReader& operator=(const BlockReader&) = delete;
@@ -45,6 +47,19 @@ class BlockReader {
   // end of the file.  Consumes what it returns.
   bool TakeBlock(std::string_view& bytes);
 
+  // For readers that take lines of their own form straight from the block:
+  // the unread rest of the block, valid after AtEndOfData was false and until
+  // the next read (not refilled here), and Skip(n), which consumes its first
+  // n bytes.  A line of another form is left to ReadLineView.
+  std::string_view UnreadBlock() const {
+    return std::string_view(block_.get() + position_, count_ - position_);
+  }
+  void Skip(size_t n) { position_ += n; }
+
+  // The size of a regular file when it was opened, 0 for other files: how
+  // much there is to read, where it is known.
+  uint64_t FileSize() const { return file_size_; }
+
  private:
   static constexpr char kCR = 13;
   static constexpr char kLF = 10;
@@ -60,6 +75,7 @@ class BlockReader {
   std::unique_ptr<char[]> block_;
   size_t count_ = 0;
   size_t position_ = 0;
+  uint64_t file_size_ = 0;
   std::string line_;  // a line that does not lie whole in the block
 };
 

@@ -49,16 +49,6 @@ TextTable& TextTable::operator=(TextTable&& other) noexcept {
   return *this;
 }
 
-void TextTable::Add(std::string_view text) {
-  if (store_ == nullptr || text.size() > capacity_ - used_) Grow(used_ + text.size());
-  elements_.push_back({static_cast<uint32_t>(used_), static_cast<uint32_t>(text.size())});
-  if (!text.empty()) std::memcpy(store_ + used_, text.data(), text.size());
-  used_ += text.size();
-  // The bytes after the last text are read with it (kReadSlack) but never
-  // decide anything; they are kept set so that no unset byte is read.
-  std::memset(store_ + used_, 0, kReadSlack);
-}
-
 // Doubles the store until `needed` bytes fit.  realloc extends a large block
 // by remapping its pages, so growing neither copies nor touches the texts.
 void TextTable::Grow(size_t needed) {

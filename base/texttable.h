@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,9 +37,33 @@ class TextTable {
 
   // Room for `texts` elements without growing.
   void Reserve(size_t texts) { elements_.reserve(texts); }
+  // Room for `bytes` more bytes of text in the store without growing.
+  void ReserveBytes(size_t bytes) {
+    if (store_ == nullptr || bytes > capacity_ - used_) Grow(used_ + bytes);
+  }
 
-  // Appends a copy of `text` as the last element.
-  void Add(std::string_view text);
+  // Appends a copy of `text` as the last element.  Inline: readers of count
+  // files add an entry a line.
+  void Add(std::string_view text) {
+    if (store_ == nullptr || text.size() > capacity_ - used_) Grow(used_ + text.size());
+    elements_.push_back({static_cast<uint32_t>(used_), static_cast<uint32_t>(text.size())});
+    if (!text.empty()) std::memcpy(store_ + used_, text.data(), text.size());
+    used_ += text.size();
+    // The bytes after the last text are read with it (kReadSlack) but never
+    // decide anything; they are kept set so that no unset byte is read.
+    std::memset(store_ + used_, 0, kReadSlack);
+  }
+
+  // The same for a text of which `readable` bytes from its start may be read
+  // (at least its size): a short one is copied in one step of 16 bytes.
+  void Add(std::string_view text, size_t readable) {
+    constexpr size_t kStep = 16;
+    if (text.size() > kStep || readable < kStep || capacity_ - used_ < kStep) return Add(text);
+    elements_.push_back({static_cast<uint32_t>(used_), static_cast<uint32_t>(text.size())});
+    std::memcpy(store_ + used_, text.data(), kStep);
+    used_ += text.size();
+    std::memset(store_ + used_, 0, kReadSlack);
+  }
 
   std::string_view operator[](size_t i) const {
     const Element e = elements_[i];

@@ -33,6 +33,28 @@ TEST(TextTableTest, KeepsEveryTextThroughGrowthCopyAndMove) {
   EXPECT_EQ(TextsOf(assigned), texts);
 }
 
+// Texts added from storage that may be read past them (in steps of 16
+// bytes when short) are the texts added alone, through every growth of the
+// store, and the bytes after the last text are kept zero.
+TEST(TextTableTest, TextsReadablePastTheirEndAreAddedAlike) {
+  std::string source;
+  for (int k = 0; k < 256; ++k) source += static_cast<char>(k);
+  TextTable plain;
+  TextTable stepped;
+  for (size_t k = 0; k < 6000; ++k) {
+    const size_t at = k * 7 % 200;
+    const size_t size = k % 21;  // below, at and above the step
+    const size_t readable = k % 3 == 0 ? size : source.size() - at;
+    plain.Add(std::string_view(source).substr(at, size));
+    stepped.Add(std::string_view(source).substr(at, size), readable);
+    const TextTable::Element last = stepped.elements().back();
+    ASSERT_EQ(std::string_view(stepped.store() + last.offset + last.size, TextTable::kReadSlack),
+              std::string(TextTable::kReadSlack, '\0'))
+        << k;
+  }
+  EXPECT_TRUE(stepped == plain);
+}
+
 // Rearranging the elements rearranges the texts; the bytes stay put.
 TEST(TextTableTest, MovingElementsMovesTexts) {
   TextTable table;

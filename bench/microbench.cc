@@ -138,6 +138,34 @@ void BM_ReadCountEntry(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadCountEntry)->Unit(benchmark::kMicrosecond);
 
+// The whole file into a fresh table, as the tools read it.
+void BM_ReadCountEntries(benchmark::State& state) {
+  const std::string& name = CountFileName();
+  for (auto _ : state) {
+    qm::CountTable table(qm::WordTableBound);
+    qm::OpenFile(1, name, qm::FileMode::Reading);
+    qm::ReadCountEntries(1, table);
+    qm::CloseFile(1);
+    benchmark::DoNotOptimize(table.counts.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kEntries);
+}
+BENCHMARK(BM_ReadCountEntries)->Unit(benchmark::kMicrosecond);
+
+// The whole table as the sort writes it.  The output is the null device, which
+// is written directly and takes the bytes at once: what is timed is the
+// assembling of the lines, not the file system's work.
+void BM_WriteCountEntries(benchmark::State& state) {
+  const Tables& t = EntryTables();
+  for (auto _ : state) {
+    qm::OpenFile(1, "/dev/null", qm::FileMode::Writing);
+    qm::WriteCountEntries(1, t.words, t.counts, t.words.size(), qm::CountLayout::PrintedNumber);
+    qm::CloseFile(1);
+  }
+  state.SetItemsProcessed(state.iterations() * kEntries);
+}
+BENCHMARK(BM_WriteCountEntries)->Unit(benchmark::kMicrosecond);
+
 void BM_ExtractLineWords(benchmark::State& state) {
   const std::vector<std::string>& lines = TextLines();
   std::vector<std::string_view> words;

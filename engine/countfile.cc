@@ -2,6 +2,7 @@
 // them.
 #include "engine/countfile.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -53,12 +54,6 @@ CountTable::CountTable(int bound) : bound_(bound) {
   // memory, and untouched room costs nothing.
   words.Reserve(static_cast<size_t>(bound) + 1);
   counts.reserve(static_cast<size_t>(bound) + 1);
-}
-
-void CountTable::Add(std::string_view word, int16_t count) {
-  if (size() > bound_) RaiseError(kSubscriptOutOfRange);
-  words.Add(word);
-  counts.push_back(count);
 }
 
 bool ParseCountEntry(std::string_view line, std::string_view& word, int16_t& count) {
@@ -113,6 +108,27 @@ void WriteCountEntry(FileNumber number, std::string_view word, int16_t count, Co
   PrintText(number, line);
 }
 
+namespace {
+
+// The digits of a count's magnitude (0 to 32768) followed by `tail`, as the
+// bytes of a word, and their number: the digits are formed all five and the
+// leading zeros shifted out, so no step depends on the number's length.
+struct DigitsAndTail {
+  uint64_t bytes;
+  size_t size;
+};
+DigitsAndTail CountDigits(uint32_t m, uint64_t tail, size_t tail_size) {
+  const size_t digits =
+      1 + size_t{m >= 10} + size_t{m >= 100} + size_t{m >= 1000} + size_t{m >= 10000};
+  const uint64_t zeros = 0x3030303030u;
+  const uint64_t five = zeros | m / 10000 | (m / 1000 % 10) << 8 | (m / 100 % 10) << 16 |
+                        (m / 10 % 10) << 24 | static_cast<uint64_t>(m % 10) << 32;
+  const uint64_t kept = five >> (8 * (5 - digits));
+  return {kept | tail << (8 * digits), digits + tail_size};
+}
+
+}  // namespace
+
 void WriteCountEntries(FileNumber number, const TextTable& words,
                        const std::vector<int16_t>& counts, size_t n, CountLayout layout) {
   if (number == Console) {
@@ -123,19 +139,43 @@ void WriteCountEntries(FileNumber number, const TextTable& words,
   // it writes as they come: the bytes are copied once.
   constexpr size_t kPiece = 64 * 1024;
   constexpr size_t kMostBesideWord = 10;  // ",", sign and five digits, " ", CR LF
-  // Left unset: only what is assembled is written.
-  const std::unique_ptr<char[]> piece(new char[kPiece + TextLimit + kMostBesideWord]);
+  // Left unset: only what is assembled is written.  The room past the
+  // longest line takes the whole steps of eight bytes below.
+  const std::unique_ptr<char[]> piece(new char[kPiece + TextLimit + kMostBesideWord + 8]);
   char* const begin = piece.get();
   char* out = begin;
+  const bool printed = layout == CountLayout::PrintedNumber;
+  const uint64_t tail = printed ? 0x0a0d20u : 0x0a0du;  // " " CR LF, or CR LF
+  const size_t tail_size = printed ? 3 : 2;
+  const char* const store = words.store();
+  const TextTable::Element* const elements = words.elements().data();
   for (size_t i = 0; i < n; ++i) {
-    const std::string_view word = words[i];
-    std::memcpy(out, word.data(), word.size());
-    out += word.size();
-    *out++ = ',';
-    out = WriteNumberText(out, counts[i]);
-    if (layout == CountLayout::PrintedNumber) *out++ = ' ';
-    *out++ = '\r';
-    *out++ = '\n';
+    if constexpr (std::endian::native == std::endian::little) {
+      // A word is copied in steps of eight bytes: every text can be read
+      // eight bytes at a time to its end (TextTable::kReadSlack), and the
+      // bytes copied past it are overwritten or never written out.
+      const TextTable::Element e = elements[i];
+      const char* const word = store + e.offset;
+      for (size_t k = 0; k < e.size; k += 8) std::memcpy(out + k, word + k, 8);
+      out += e.size;
+      const int16_t count = counts[i];
+      out[0] = ',';
+      out[1] = count < 0 ? '-' : ' ';
+      const uint32_t magnitude =
+          count < 0 ? 0u - static_cast<uint32_t>(count) : static_cast<uint32_t>(count);
+      const DigitsAndTail rest = CountDigits(magnitude, tail, tail_size);
+      std::memcpy(out + 2, &rest.bytes, 8);
+      out += 2 + rest.size;
+    } else {
+      const std::string_view word = words[i];
+      std::memcpy(out, word.data(), word.size());
+      out += word.size();
+      *out++ = ',';
+      out = WriteNumberText(out, counts[i]);
+      if (printed) *out++ = ' ';
+      *out++ = '\r';
+      *out++ = '\n';
+    }
     if (static_cast<size_t>(out - begin) >= kPiece) {
       PrintText(number, std::string_view(begin, static_cast<size_t>(out - begin)));
       out = begin;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -169,6 +170,126 @@ TEST_F(CountFileTest, ReadsWholeFiles) {
   for (const Case& c : cases) EXPECT_EQ(ReadAll(c.bytes), c.entries) << c.what;
 }
 
+// The common line forms are taken straight from the read block, with their
+// line end; every other line, and one whose line end is not yet known to be
+// whole in the block, is left to the general path (0).
+TEST(TakePlainEntryTest, TakesTheCommonFormsOnly) {
+  struct Case {
+    std::string bytes;
+    size_t taken;
+    std::string word;
+    int16_t count;
+  };
+  const Case cases[] = {
+      {"THE, 12\r\nA", 9, "THE", 12},
+      {"THE, 12 \r\n", 10, "THE", 12},
+      {"THE,12\nA", 7, "THE", 12},
+      {"THE, 12\rA", 8, "THE", 12},
+      {",5\n", 3, "", 5},
+      {"LONGERTHANEIGHT, 32767\n", 23, "LONGERTHANEIGHT", 32767},
+      {"\x81\xe4, 00001\n", 10, "\x81\xe4", 1},
+      {"THE, 12\r", 0, "", 0},  // the byte after the CR is not in the block yet
+      {"THE, 12", 0, "", 0},
+      {"THE, 12\x1a", 0, "", 0},
+      {"'THE, 12\n", 0, "", 0},
+      {"THE, 123456\n", 0, "", 0},
+      {"THE, 40000\n", 0, "", 0},
+      {"THE,-5\n", 0, "", 0},
+      {"THE, 1 2\n", 0, "", 0},
+      {"A\tB, 1\n", 0, "", 0},
+      {"A,A,7\n", 0, "", 0},
+      {"HELLO\n", 0, "", 0},
+      {"\n", 0, "", 0},
+      {"", 0, "", 0},
+  };
+  for (const Case& c : cases) {
+    std::string_view word;
+    int16_t count = 0;
+    const char* const begin = c.bytes.data();
+    EXPECT_EQ(TakePlainEntry(begin, begin + c.bytes.size(), word, count), c.taken) << c.bytes;
+    if (c.taken == 0) continue;
+    EXPECT_EQ(word, c.word) << c.bytes;
+    EXPECT_EQ(count, c.count) << c.bytes;
+  }
+}
+
+// Random files of common and uncommon lines, long enough to run past the
+// read block, give the same entries, line marks and error as reading them
+// entry by entry.
+TEST_F(CountFileTest, ReadsRandomFilesAsEntryByEntry) {
+  struct Result {
+    Entries entries;
+    int lines = 0;
+    int error = 0;
+    bool operator==(const Result&) const = default;
+  };
+  auto read = [&](const std::string& path, bool whole) {
+    Result result;
+    CountTable table(WordTableBound);
+    OpenFile(1, path, FileMode::Reading);
+    try {
+      if (whole) {
+        ReadCountEntries(1, table, [&] { ++result.lines; });
+      } else {
+        std::string_view word;
+        int16_t count = 0;
+        while (!AtEndOfData(1)) {
+          ++result.lines;
+          if (ReadCountEntry(1, word, count)) table.Add(word, count);
+        }
+      }
+    } catch (const NumberedError& e) {
+      result.error = e.number();
+    }
+    CloseFile(1);
+    for (int k = 0; k < table.size(); ++k) {
+      result.entries.emplace_back(table.words[static_cast<size_t>(k)],
+                                  table.counts[static_cast<size_t>(k)]);
+    }
+    return result;
+  };
+  uint64_t state = 14;
+  auto next = [&](uint64_t n) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    return (state >> 33) % n;
+  };
+  const char* const ends[] = {"\r\n", "\n", "\r"};
+  const char* const odd_lines[] = {"'comment, 1", "",      "HELLO",   "A,A,7",      "X, 3.5",
+                                   "X,-5",        "X,\t7", "A\tB, 2", "X, 0012345", " 'X, 1"};
+  for (int file = 0; file < 12; ++file) {
+    SCOPED_TRACE(file);
+    std::string bytes;
+    if (file == 8) {
+      // A CR ends the first block, its LF opens the next.
+      for (int k = 0; k < 10922; ++k) bytes += "W, 1\r\n";
+      bytes += "X,1\r\n";
+    }
+    const int lines = file < 2 ? 21000 : 8000;  // the first two fill the table
+    for (int k = 0; k < lines; ++k) {
+      if (next(40) == 0) {
+        bytes += odd_lines[next(std::size(odd_lines))];
+      } else {
+        const uint64_t length = next(20);
+        for (uint64_t i = 0; i < length; ++i) {
+          bytes += static_cast<char>(next(8) == 0 ? 0x80 + next(128) : 'A' + next(26));
+        }
+        bytes += ',';
+        bytes.append(next(3), ' ');
+        bytes += std::to_string(next(4) == 0 ? next(32768) : 1 + next(9));
+        bytes.append(next(3), ' ');
+      }
+      bytes += ends[file % 4 == 3 ? next(3) : static_cast<uint64_t>(file % 3)];
+    }
+    if (file == 5) bytes += "X, 40000\r\n";     // the error of a number out of range
+    if (file == 6) bytes += "LAST, 1";          // no line end
+    if (file == 7) bytes += "LAST, 1\r\n\x1a";  // Ctrl-Z ends the data
+    const std::string path = WriteBytes(bytes);
+    const Result expected = read(path, false);
+    EXPECT_EQ(read(path, true), expected);
+    EXPECT_EQ(expected.error, file < 2 ? kSubscriptOutOfRange : file == 5 ? kOverflow : 0);
+  }
+}
+
 TEST_F(CountFileTest, TableHoldsBoundPlusOneEntries) {
   std::string bytes;
   for (int k = 0; k <= WordTableBound; ++k) {
@@ -235,6 +356,13 @@ TEST_F(CountFileTest, WritesWholeTablesAsEntryByEntry) {
     many.emplace_back(std::to_string(k * 7919), static_cast<int16_t>(k % 300 - 100));
   }
   tables.push_back(many);
+  // Every count, with words of every length around the steps of eight bytes.
+  Entries every;
+  for (int k = 0; k < 65536; ++k) {
+    every.emplace_back(std::string(static_cast<size_t>(k % 21), static_cast<char>('a' + k % 26)),
+                       static_cast<int16_t>(k - 32768));
+  }
+  tables.push_back(every);
   for (const CountLayout layout : {CountLayout::NumberText, CountLayout::PrintedNumber}) {
     for (const Entries& entries : tables) {
       SCOPED_TRACE(entries.size());
@@ -243,7 +371,7 @@ TEST_F(CountFileTest, WritesWholeTablesAsEntryByEntry) {
       for (const auto& [word, count] : entries) WriteCountEntry(1, word, count, layout);
       CloseFile(1);
 
-      CountTable table(WordTableBound);
+      CountTable table(static_cast<int>(entries.size()));
       for (const auto& [word, count] : entries) table.Add(word, count);
       const std::string whole = Path("WHOLE.CNT");
       OpenFile(1, whole, FileMode::Writing);
@@ -252,6 +380,24 @@ TEST_F(CountFileTest, WritesWholeTablesAsEntryByEntry) {
       EXPECT_EQ(ReadBytes(whole), ReadBytes(one_by_one));
     }
   }
+}
+
+// A table whose elements were rearranged, as a sort leaves it, is written in
+// its elements' order: the last text of the store first.
+TEST_F(CountFileTest, WritesRearrangedTablesInTheirOrder) {
+  CountTable table(WordTableBound);
+  for (const char* word : {"ONE", "TWOTWOTWO", "", "THREE", "FOURFOURFOURFOURFOUR", "X"}) {
+    table.Add(word, static_cast<int16_t>(table.size() * 1111));
+  }
+  std::reverse(table.words.elements().begin(), table.words.elements().end());
+  std::reverse(table.counts.begin(), table.counts.end());
+  const std::string path = Path("OUT.CNT");
+  OpenFile(1, path, FileMode::Writing);
+  WriteCountEntries(1, table.words, table.counts, 6, CountLayout::PrintedNumber);
+  CloseFile(1);
+  EXPECT_EQ(ReadBytes(path),
+            "X, 5555 \r\nFOURFOURFOURFOURFOUR, 4444 \r\nTHREE, 3333 \r\n, 2222 \r\n"
+            "TWOTWOTWO, 1111 \r\nONE, 0 \r\n");
 }
 
 TEST(BaseNameTest, UpToTheFirstDot) {

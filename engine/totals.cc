@@ -24,17 +24,15 @@ void CountFileTotals(std::string_view command_text, EngineHost& host) {
   // not kept; the bound of the word table still limits them.
   int entries = 0;
   int16_t total = 0;
-  std::string_view word;
-  int16_t count = 0;
-  BlockReader& reader = LineReader(1);
-  while (!reader.AtEndOfData()) {
-    if (!ParseCountEntry(reader.ReadLineView(), word, count)) continue;
-    if (entries > WordTableBound) RaiseError(kSubscriptOutOfRange);
-    const int sum = total + count;
-    if (sum < INT16_MIN || sum > INT16_MAX) RaiseError(kOverflow);
-    total = static_cast<int16_t>(sum);
-    ++entries;
-  }
+  ForEachCountEntry(
+      LineReader(1), [] {},
+      [&](std::string_view, int16_t count, size_t) {
+        if (entries > WordTableBound) RaiseError(kSubscriptOutOfRange);
+        const int sum = total + count;
+        if (sum < INT16_MIN || sum > INT16_MAX) RaiseError(kOverflow);
+        total = static_cast<int16_t>(sum);
+        ++entries;
+      });
   CloseFile(1);
 
   const auto different = static_cast<int16_t>(entries);

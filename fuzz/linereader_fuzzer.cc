@@ -8,6 +8,9 @@
 // and comma, error 6 for a count outside 16 bits, error 15 where the word and
 // its comma would be longer than a text.
 //
+// Reading the whole file into a table must give what reading it entry by
+// entry gives.
+//
 // The first byte may put the rest of the input just before the end of the
 // first read block (after 64 KiB of long entry lines), so that line ends
 // split across blocks are tried too.
@@ -20,13 +23,14 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-#include "engine/countfile.h"
-#include "fuzz/check.h"
 #include "base/errors.h"
 #include "base/linefiles.h"
 #include "base/strings.h"
+#include "engine/countfile.h"
+#include "fuzz/check.h"
 
 namespace {
 
@@ -156,6 +160,47 @@ void CheckEntries(const ReferenceLines& expected) {
   qm::CloseFile(1);
 }
 
+// A whole file read into a table, taking its common lines straight from the
+// read block, gives the entries, line marks and error of reading it entry by
+// entry.
+struct TableRead {
+  std::vector<std::pair<std::string, int16_t>> entries;
+  int lines = 0;
+  int error = 0;
+};
+
+TableRead ReadTable(bool whole) {
+  TableRead result;
+  qm::CountTable table(qm::WordTableBound);
+  qm::OpenFile(1, FilePath(), qm::FileMode::Reading);
+  try {
+    if (whole) {
+      qm::ReadCountEntries(1, table, [&] { ++result.lines; });
+    } else {
+      std::string_view word;
+      int16_t count = 0;
+      while (!qm::AtEndOfData(1)) {
+        ++result.lines;
+        if (qm::ReadCountEntry(1, word, count)) table.Add(word, count);
+      }
+    }
+  } catch (const qm::NumberedError& e) {
+    result.error = e.number();
+  }
+  qm::CloseFile(1);
+  for (size_t k = 0; k < table.words.size(); ++k) {
+    result.entries.emplace_back(table.words[k], table.counts[k]);
+  }
+  return result;
+}
+
+void CheckTable() {
+  const TableRead whole = ReadTable(true);
+  const TableRead one_by_one = ReadTable(false);
+  FUZZ_CHECK(whole.entries == one_by_one.entries && whole.lines == one_by_one.lines &&
+             whole.error == one_by_one.error);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -174,5 +219,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const ReferenceLines expected = SplitLines(bytes);
   CheckLines(expected);
   CheckEntries(expected);
+  CheckTable();
   return 0;
 }
