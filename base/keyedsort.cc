@@ -40,9 +40,9 @@ constexpr std::array<char, 256> kUpperCaseCollation = MakeUpperCaseCollation();
 // fetched into the cache ahead of their move: the places are random, and a
 // move waits on memory otherwise.
 template <typename Key, typename Tag>
-void ApplyPermutation(std::vector<uint32_t>& from, Key* keys, Tag* tags) {
+void ApplyPermutation(uint32_t* from, size_t size, Key* keys, Tag* tags) {
   constexpr int kAhead = 8;
-  const uint32_t n = static_cast<uint32_t>(from.size());
+  const auto n = static_cast<uint32_t>(size);
   for (uint32_t start = 0; start < n; ++start) {
     if (from[start] == start) continue;
     Key key = std::move(keys[start]);
@@ -145,15 +145,16 @@ class TableKeys {
 template <typename Keys>
 class FoldedKeys {
  public:
-  FoldedKeys(const Keys& keys, size_t n, std::string_view collation)
-      : keys_(keys), collation_(collation.empty() ? nullptr : collation.data()), prefixes_(n) {
+  // halves: room for 2 n numbers, which hold the prefixes.
+  FoldedKeys(const Keys& keys, size_t n, std::string_view collation, uint32_t* halves)
+      : keys_(keys), collation_(collation.empty() ? nullptr : collation.data()), halves_(halves) {
     // The usual collation folds eight bytes at once; no collation folds none.
     const bool upper = collation.size() == 256 &&
                        std::memcmp(collation.data(), kUpperCaseCollation.data(), 256) == 0;
     if (collation.empty() || upper) {
       for (size_t p = 0; p < n; ++p) {
         const uint64_t prefix = keys.Prefix(p);
-        prefixes_[p] = upper ? FoldLowerCase(prefix) : prefix;
+        SetPrefix(p, upper ? FoldLowerCase(prefix) : prefix);
       }
       return;
     }
@@ -164,17 +165,21 @@ class FoldedKeys {
         const uint64_t byte = k < key.size() ? Fold(key[k]) : 0u;
         prefix = (prefix << 8) | byte;
       }
-      prefixes_[p] = prefix;
+      SetPrefix(p, prefix);
     }
   }
 
-  uint64_t prefix(uint32_t p) const { return prefixes_[p]; }
+  uint64_t prefix(uint32_t p) const {
+    return (uint64_t{halves_[2 * p]} << 32) | halves_[2 * p + 1];
+  }
 
   // Compares keys a and b.  Tied prefixes mean the bytes of the common length
   // agree up to byte 8: a zero byte of the key and a byte past its end look
   // alike there, and the lengths tell them apart.
   int Compare(uint32_t a, uint32_t b) const {
-    if (prefixes_[a] != prefixes_[b]) return prefixes_[a] < prefixes_[b] ? -1 : 1;
+    const uint64_t x_prefix = prefix(a);
+    const uint64_t y_prefix = prefix(b);
+    if (x_prefix != y_prefix) return x_prefix < y_prefix ? -1 : 1;
     const std::string_view x = keys_.Text(a);
     const std::string_view y = keys_.Text(b);
     const size_t common = x.size() < y.size() ? x.size() : y.size();
@@ -188,6 +193,11 @@ class FoldedKeys {
   }
 
  private:
+  void SetPrefix(size_t p, uint64_t prefix) {
+    halves_[2 * p] = static_cast<uint32_t>(prefix >> 32);
+    halves_[2 * p + 1] = static_cast<uint32_t>(prefix);
+  }
+
   unsigned char Fold(char c) const {
     const auto u = static_cast<unsigned char>(c);
     return collation_ == nullptr ? u : static_cast<unsigned char>(collation_[u]);
@@ -195,7 +205,7 @@ class FoldedKeys {
 
   Keys keys_;
   const char* collation_;
-  std::vector<uint64_t> prefixes_;
+  uint32_t* halves_;  // each prefix as its upper and its lower half
 };
 
 // The keys are ordered by a radix sort on their prefixes (digits that are
@@ -206,12 +216,12 @@ class FoldedKeys {
 constexpr int kDigitBits = 11;
 constexpr size_t kDigitValues = size_t{1} << kDigitBits;
 
-// Fills ranks[p] with the rank of key p (equal keys share a rank, a greater
-// key has a greater one) and returns the number of ranks.  The order of the
-// keys is left in buffers.first.
+// Puts the keys in order into `order` or `spare` (room for n each), those
+// equal in any order, and gives where: the other is free again.  The slots
+// of keys that share their rank with others go to `ties`.
 template <typename Keys>
-uint32_t RankKeys(const FoldedKeys<Keys>& keys, size_t n, SortBuffers& buffers,
-                  std::vector<uint32_t>& ranks) {
+uint32_t* OrderKeys(const FoldedKeys<Keys>& keys, size_t n, uint32_t* order, uint32_t* spare,
+                    std::vector<TiedSlots>& ties) {
   constexpr int kDigits = (64 + kDigitBits - 1) / kDigitBits;
   auto digit = [&keys](uint32_t p, int d) {
     return static_cast<uint32_t>((keys.prefix(p) >> (d * kDigitBits)) & (kDigitValues - 1));
@@ -222,11 +232,7 @@ uint32_t RankKeys(const FoldedKeys<Keys>& keys, size_t n, SortBuffers& buffers,
   for (uint32_t p = 0; p < n; ++p) {
     for (int d = 0; d < kDigits; ++d) ++counts[static_cast<size_t>(d)][digit(p, d)];
   }
-  std::vector<uint32_t>& order = buffers.first;
-  order.resize(n);
-  for (uint32_t p = 0; p < n; ++p) order[p] = p;
-  std::vector<uint32_t>& spare = buffers.second;
-  spare.resize(n);
+  bool first = true;
   for (int d = 0; d < kDigits; ++d) {
     std::array<uint32_t, kDigitValues>& table = counts[static_cast<size_t>(d)];
     // A digit that is the same in every key orders nothing.
@@ -237,30 +243,40 @@ uint32_t RankKeys(const FoldedKeys<Keys>& keys, size_t n, SortBuffers& buffers,
       c = at;
       at += here;
     }
-    for (const uint32_t p : order) spare[table[digit(p, d)]++] = p;
-    order.swap(spare);
+    // The first digit sorted reads the keys in their own order.
+    if (first) {
+      for (uint32_t p = 0; p < n; ++p) spare[table[digit(p, d)]++] = p;
+      first = false;
+    } else {
+      for (size_t k = 0; k < n; ++k) {
+        const uint32_t p = order[k];
+        spare[table[digit(p, d)]++] = p;
+      }
+    }
+    std::swap(order, spare);
+  }
+  if (first) {
+    for (uint32_t p = 0; p < n; ++p) order[p] = p;
   }
   // Keys of different prefixes differ, so only within a run of equal
-  // prefixes can two neighbours share a rank.
-  uint32_t rank = 0;
-  for (size_t k = 0; k < n; ++rank) {
+  // prefixes can two neighbours be equal.
+  for (size_t k = 0; k < n;) {
     const uint64_t prefix = keys.prefix(order[k]);
     size_t end = k + 1;
     while (end < n && keys.prefix(order[end]) == prefix) ++end;
-    ranks[order[k]] = rank;
     if (end - k > 1) {
-      std::sort(order.begin() + static_cast<ptrdiff_t>(k),
-                order.begin() + static_cast<ptrdiff_t>(end),
+      std::sort(order + k, order + end,
                 [&keys](uint32_t a, uint32_t b) { return keys.Compare(a, b) < 0; });
-      ranks[order[k]] = rank;
-      for (size_t j = k + 1; j < end; ++j) {
-        if (keys.Compare(order[j - 1], order[j]) != 0) ++rank;
-        ranks[order[j]] = rank;
+      size_t begin = k;
+      for (size_t j = k + 1; j <= end; ++j) {
+        if (j < end && keys.Compare(order[j - 1], order[j]) == 0) continue;
+        if (j - begin > 1) ties.push_back({static_cast<uint32_t>(begin), static_cast<uint32_t>(j)});
+        begin = j;
       }
     }
     k = end;
   }
-  return rank;
+  return order;
 }
 
 // The ranks of 16-bit keys: one bit for each value present, and the number of
@@ -311,19 +327,40 @@ void Reverse(std::vector<uint32_t>& ranks, uint32_t rank_count, SortOrder order)
   for (uint32_t& rank : ranks) rank = rank_count - 1 - rank;
 }
 
-// Ranks text keys, finds the order of the halving-gap sort and moves keys
-// and tags there.
+// Orders text keys, finds the order of the halving-gap sort and moves keys
+// and tags there.  The storage of the prefixes serves the passes' counters
+// once the keys are in order.
 template <typename Keys, typename Element, typename Tag>
 void SortTexts(const Keys& access, size_t n, Element* keys, Tag* tags, SortOrder order,
                std::string_view collation) {
-  // Rank the keys: equal keys get the same rank, a greater key a greater one.
+  Scratch halves;
+  Scratch first;
+  Scratch second;
+  std::vector<TiedSlots> ties;
+  uint32_t* sorted = OrderKeys(FoldedKeys<Keys>(access, n, collation, halves.Reserve(2 * n)), n,
+                               first.Reserve(n), second.Reserve(n), ties);
+  if (order == SortOrder::Descending) {
+    std::reverse(sorted, sorted + n);
+    std::reverse(ties.begin(), ties.end());
+    for (TiedSlots& tie : ties) {
+      tie = {static_cast<uint32_t>(n - tie.end), static_cast<uint32_t>(n - tie.begin)};
+    }
+  }
+  if (FewTies(n, ties)) {
+    OrderTies(sorted, n, ties, halves);
+    ApplyPermutation(sorted, n, keys, tags);
+    return;
+  }
+  // Many ties: the passes work on the ranks.
   std::vector<uint32_t> ranks(n);
-  SortBuffers buffers;
-  const uint32_t rank_count = RankKeys(FoldedKeys<Keys>(access, n, collation), n, buffers, ranks);
-  Reverse(ranks, rank_count, order);
-  std::vector<uint32_t> from =
-      HalvingGapOrder(std::move(ranks), rank_count, ChainPass::Chosen, &buffers);
-  ApplyPermutation(from, keys, tags);
+  uint32_t rank = 0;
+  auto tie = ties.begin();
+  for (size_t k = 0; k < n; ++rank) {
+    const size_t end = tie != ties.end() && tie->begin == k ? (tie++)->end : k + 1;
+    for (; k < end; ++k) ranks[sorted[k]] = rank;
+  }
+  std::vector<uint32_t> from = HalvingGapOrder(std::move(ranks), rank);
+  ApplyPermutation(from.data(), n, keys, tags);
 }
 
 // Ranks 16-bit keys, finds the order and moves keys and tags there.
@@ -333,7 +370,7 @@ void SortIntegers(int16_t* keys, size_t n, Tag* tags, SortOrder order) {
   const uint32_t rank_count = RankIntegers(keys, n, ranks);
   Reverse(ranks, rank_count, order);
   std::vector<uint32_t> from = HalvingGapOrder(std::move(ranks), rank_count);
-  ApplyPermutation(from, keys, tags);
+  ApplyPermutation(from.data(), n, keys, tags);
 }
 
 }  // namespace
