@@ -242,10 +242,10 @@ struct TiedKey {
 template <typename Mod>
 class TiePasses {
  public:
-  TiePasses(uint32_t* order, size_t n, const std::vector<TiedSlots>& ties, Scratch& counters)
+  TiePasses(uint32_t* order, size_t n, const std::vector<TiedSlots>& ties, uint32_t* counters)
       : order_(order), n_(n), ties_(ties) {
     // The passes, and the counters: one per chain for each counted pass and
-    // each pass of every key.
+    // each pass of every key (no more than n, since the gaps add up to less).
     size_t size = 0;
     size_t in_run = 0;
     for (size_t gap = n / 2; gap > 1; gap /= 2) {
@@ -262,7 +262,7 @@ class TiePasses {
       }
       passes_.push_back(pass);
     }
-    uint32_t* storage = counters.Reserve(size);
+    uint32_t* storage = counters;
     size_t by = 0;
     for (size_t j = 0; j < passes_.size(); ++j) {
       Pass& pass = passes_[j];
@@ -485,8 +485,8 @@ std::vector<uint32_t> DealPasses(const std::vector<uint32_t>& ranks, std::vector
     if (end - begin > 1) ties.push_back({begin, end});
     begin = end;
   }
-  Scratch counters;
-  OrderTies(order.data(), n, ties, counters);
+  std::vector<uint32_t> counters(n);
+  OrderTies(order.data(), n, ties, counters.data());
   return order;
 }
 
@@ -528,14 +528,6 @@ std::vector<uint32_t> RunPasses(std::vector<uint32_t> ranks, uint32_t rank_count
 
 }  // namespace
 
-uint32_t* Scratch::Reserve(size_t n) {
-  if (n > size_) {
-    data_ = std::make_unique_for_overwrite<uint32_t[]>(n);
-    size_ = n;
-  }
-  return data_.get();
-}
-
 bool FewTies(size_t n, const std::vector<TiedSlots>& ties) {
   size_t tied = 0;
   for (const TiedSlots& tie : ties) {
@@ -545,7 +537,7 @@ bool FewTies(size_t n, const std::vector<TiedSlots>& ties) {
   return tied <= n / kTiedShare;
 }
 
-void OrderTies(uint32_t* order, size_t n, const std::vector<TiedSlots>& ties, Scratch& counters) {
+void OrderTies(uint32_t* order, size_t n, const std::vector<TiedSlots>& ties, uint32_t* counters) {
   if (ties.empty()) return;
   if (n <= 0x10000) {
     TiePasses<Remainder>(order, n, ties, counters).Run();

@@ -11,7 +11,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 namespace qm {
@@ -27,21 +26,6 @@ enum class ChainPass { Chosen, Insertion, CountingPerChain, RanksThenChains, Dea
 struct SortBuffers {
   std::vector<uint32_t> first;
   std::vector<uint32_t> second;
-};
-
-// Storage for numbers that each step writes before it reads them, so it is
-// not cleared when made (a fresh page costs a fault all the same, but not a
-// clearing as well).
-class Scratch {
- public:
-  // Room for n numbers; what the storage held is kept only while n fits.
-  uint32_t* Reserve(size_t n);
-  uint32_t* data() { return data_.get(); }
-  size_t size() const { return size_; }
-
- private:
-  std::unique_ptr<uint32_t[]> data_;
-  size_t size_ = 0;
 };
 
 // The slots begin .. end - 1, in the order of the keys by rank, of a rank
@@ -61,8 +45,8 @@ bool FewTies(size_t n, const std::vector<TiedSlots>& ties);
 // the sort leaves them in, so that order[k] is the position whose key the
 // sort brings to k.  Costs one sweep over the keys, with a step for each
 // pass of an odd gap (and a few more), and work for every tied key at every
-// pass: for few ties.  counters: any storage, grown as needed.
-void OrderTies(uint32_t* order, size_t n, const std::vector<TiedSlots>& ties, Scratch& counters);
+// pass: for few ties.  counters: room for n numbers, of any content.
+void OrderTies(uint32_t* order, size_t n, const std::vector<TiedSlots>& ties, uint32_t* counters);
 
 // ranks[p]: the rank of the key at position p, from 0 to rank_count - 1
 // (equal keys share a rank; a rank below another sorts first).  Returns, for

@@ -13,6 +13,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "base/ascii.h"
@@ -218,45 +219,47 @@ constexpr size_t kDigitValues = size_t{1} << kDigitBits;
 
 // Puts the keys in order into `order` or `spare` (room for n each), those
 // equal in any order, and gives where: the other is free again.  The slots
-// of keys that share their rank with others go to `ties`.
-template <typename Keys>
-uint32_t* OrderKeys(const FoldedKeys<Keys>& keys, size_t n, uint32_t* order, uint32_t* spare,
-                    std::vector<TiedSlots>& ties) {
+// of keys that share their rank with others go to `ties`.  Index: 16 bits
+// while n is below 2^16, so that the tables and counts take half the pages.
+template <typename Index, typename Keys>
+Index* OrderKeys(const FoldedKeys<Keys>& keys, size_t n, Index* order, Index* spare,
+                 std::vector<TiedSlots>& ties) {
   constexpr int kDigits = (64 + kDigitBits - 1) / kDigitBits;
   auto digit = [&keys](uint32_t p, int d) {
     return static_cast<uint32_t>((keys.prefix(p) >> (d * kDigitBits)) & (kDigitValues - 1));
   };
   // Every digit's counts in one sweep (on the stack: heap memory freed and
   // taken again may be given back to the system in between, and then fault).
-  std::array<std::array<uint32_t, kDigitValues>, kDigits> counts{};
+  std::array<std::array<Index, kDigitValues>, kDigits> counts{};
   for (uint32_t p = 0; p < n; ++p) {
     for (int d = 0; d < kDigits; ++d) ++counts[static_cast<size_t>(d)][digit(p, d)];
   }
   bool first = true;
   for (int d = 0; d < kDigits; ++d) {
-    std::array<uint32_t, kDigitValues>& table = counts[static_cast<size_t>(d)];
-    // A digit that is the same in every key orders nothing.
+    std::array<Index, kDigitValues>& table = counts[static_cast<size_t>(d)];
+    // A digit that is the same in every key orders nothing.  (Its count
+    // wraps to 0 when n is 2^16 and 16-bit counts hold it: n is below.)
     if (table[digit(0, d)] == n) continue;
-    uint32_t at = 0;
-    for (uint32_t& c : table) {
-      const uint32_t here = c;
+    Index at = 0;
+    for (Index& c : table) {
+      const Index here = c;
       c = at;
-      at += here;
+      at = static_cast<Index>(at + here);
     }
     // The first digit sorted reads the keys in their own order.
     if (first) {
-      for (uint32_t p = 0; p < n; ++p) spare[table[digit(p, d)]++] = p;
+      for (uint32_t p = 0; p < n; ++p) spare[table[digit(p, d)]++] = static_cast<Index>(p);
       first = false;
     } else {
       for (size_t k = 0; k < n; ++k) {
-        const uint32_t p = order[k];
+        const Index p = order[k];
         spare[table[digit(p, d)]++] = p;
       }
     }
     std::swap(order, spare);
   }
   if (first) {
-    for (uint32_t p = 0; p < n; ++p) order[p] = p;
+    for (uint32_t p = 0; p < n; ++p) order[p] = static_cast<Index>(p);
   }
   // Keys of different prefixes differ, so only within a run of equal
   // prefixes can two neighbours be equal.
@@ -328,27 +331,31 @@ void Reverse(std::vector<uint32_t>& ranks, uint32_t rank_count, SortOrder order)
 }
 
 // Orders text keys, finds the order of the halving-gap sort and moves keys
-// and tags there.  The storage of the prefixes serves the passes' counters
-// once the keys are in order.
-template <typename Keys, typename Element, typename Tag>
+// and tags there.  Once the keys are in order, the storage of their prefixes
+// takes the order, widened, and the passes' counters.
+template <typename Index, typename Keys, typename Element, typename Tag>
 void SortTexts(const Keys& access, size_t n, Element* keys, Tag* tags, SortOrder order,
                std::string_view collation) {
-  Scratch halves;
-  Scratch first;
-  Scratch second;
+  const auto halves = std::make_unique_for_overwrite<uint32_t[]>(2 * n);
   std::vector<TiedSlots> ties;
-  uint32_t* sorted = OrderKeys(FoldedKeys<Keys>(access, n, collation, halves.Reserve(2 * n)), n,
-                               first.Reserve(n), second.Reserve(n), ties);
+  uint32_t* from = halves.get();
+  {
+    const auto first = std::make_unique_for_overwrite<Index[]>(n);
+    const auto second = std::make_unique_for_overwrite<Index[]>(n);
+    const Index* sorted = OrderKeys(FoldedKeys<Keys>(access, n, collation, halves.get()), n,
+                                    first.get(), second.get(), ties);
+    std::copy(sorted, sorted + n, from);
+  }
   if (order == SortOrder::Descending) {
-    std::reverse(sorted, sorted + n);
+    std::reverse(from, from + n);
     std::reverse(ties.begin(), ties.end());
     for (TiedSlots& tie : ties) {
       tie = {static_cast<uint32_t>(n - tie.end), static_cast<uint32_t>(n - tie.begin)};
     }
   }
   if (FewTies(n, ties)) {
-    OrderTies(sorted, n, ties, halves);
-    ApplyPermutation(sorted, n, keys, tags);
+    OrderTies(from, n, ties, halves.get() + n);
+    ApplyPermutation(from, n, keys, tags);
     return;
   }
   // Many ties: the passes work on the ranks.
@@ -357,10 +364,20 @@ void SortTexts(const Keys& access, size_t n, Element* keys, Tag* tags, SortOrder
   auto tie = ties.begin();
   for (size_t k = 0; k < n; ++rank) {
     const size_t end = tie != ties.end() && tie->begin == k ? (tie++)->end : k + 1;
-    for (; k < end; ++k) ranks[sorted[k]] = rank;
+    for (; k < end; ++k) ranks[from[k]] = rank;
   }
-  std::vector<uint32_t> from = HalvingGapOrder(std::move(ranks), rank);
-  ApplyPermutation(from.data(), n, keys, tags);
+  std::vector<uint32_t> steps = HalvingGapOrder(std::move(ranks), rank);
+  ApplyPermutation(steps.data(), n, keys, tags);
+}
+
+template <typename Keys, typename Element, typename Tag>
+void SortTexts(const Keys& access, size_t n, Element* keys, Tag* tags, SortOrder order,
+               std::string_view collation) {
+  if (n < 0x10000) {
+    SortTexts<uint16_t>(access, n, keys, tags, order, collation);
+  } else {
+    SortTexts<uint32_t>(access, n, keys, tags, order, collation);
+  }
 }
 
 // Ranks 16-bit keys, finds the order and moves keys and tags there.

@@ -299,10 +299,11 @@ void ExpectBothSortsAsTheSteps(const Texts& words, const Counts& counts, SortOrd
 }
 
 // Tables of the tools' sizes, where some passes follow one of exactly twice
-// their gap and others do not (20001: 625 then 312), full of ties.
+// their gap and others do not (20001: 625 then 312), full of ties; and the
+// largest table whose places fit 16 bits, and the smallest whose do not.
 TEST(SortWithTagsTest, MatchesTheStepsOnLargeTables) {
   std::mt19937 random(4097);
-  for (const int size : {1024, 1500, 4097, 20001}) {
+  for (const int size : {1024, 1500, 4097, 20001, 65535, 65536}) {
     Texts words(static_cast<size_t>(size));
     Counts counts(static_cast<size_t>(size));
     for (int p = 0; p < size; ++p) {
