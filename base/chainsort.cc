@@ -35,7 +35,7 @@ namespace {
 constexpr uint32_t kSmallTie = 16;
 constexpr size_t kTiedShare = 4;
 // Chains of at most this many keys are sorted by insertion.
-constexpr size_t kShortChain = 8;
+constexpr size_t kShortChain = 16;
 // Counting per chain while the counters (chains times ranks) stay this few.
 constexpr size_t kChainCounters = 16384;
 // Ranks few enough for insertion to beat counting at small gaps.
@@ -503,11 +503,21 @@ std::vector<uint32_t> RunPasses(std::vector<uint32_t> ranks, uint32_t rank_count
   }
   s.rank_count = rank_count;
   s.records.resize(n);
-  s.spare.resize(n);
   s.rank_start = std::move(starts);
   for (size_t p = 0; p < n; ++p) {
     s.records[p] = Records<Record>::Make(ranks[p], static_cast<uint32_t>(p));
   }
+  // The ranks are in the records now: their table serves as the spare one
+  // when that is as wide, and takes the result otherwise.
+  std::vector<uint32_t> free = std::move(ranks);
+  bool spare_is_free = false;
+  if constexpr (std::is_same_v<Record, uint32_t>) {
+    if (s.spare.empty()) {
+      s.spare = std::move(free);
+      spare_is_free = true;
+    }
+  }
+  s.spare.resize(n);
   for (size_t gap = n / 2; gap > 1; gap /= 2) {
     switch (how == ChainPass::Chosen ? Choose(n, gap, rank_count) : how) {
       case ChainPass::Insertion:
@@ -522,8 +532,11 @@ std::vector<uint32_t> RunPasses(std::vector<uint32_t> ranks, uint32_t rank_count
         break;
     }
   }
-  // The ranks are in the records now; their table takes the result.
-  return LastPass(s, std::move(ranks));
+  // After the passes the spare table holds nothing of use.
+  if constexpr (std::is_same_v<Record, uint32_t>) {
+    if (spare_is_free) return LastPass(s, std::move(s.spare));
+  }
+  return LastPass(s, std::move(free));
 }
 
 }  // namespace
