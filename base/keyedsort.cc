@@ -211,11 +211,46 @@ class FoldedKeys {
 
 // The keys are ordered by a radix sort on their prefixes (digits that are
 // the same in every prefix are passed over), then an ordinary sort of each
-// run of equal prefixes, and ranked in that order.
-// The prefixes are sorted by digits of this many bits, from the last: six
-// passes over the keys instead of eight for bytes.
-constexpr int kDigitBits = 11;
-constexpr size_t kDigitValues = size_t{1} << kDigitBits;
+// run of equal prefixes.
+// The prefixes are sorted by digits of 11 bits or 10, from the last: six
+// passes over the keys instead of eight for bytes.  Each half of the prefix
+// has three of them.
+constexpr int kDigits = 6;
+constexpr size_t kDigitValues = size_t{1} << 11;
+constexpr std::array<int, kDigits> kDigitShift = {0, 11, 22, 32, 43, 54};
+inline uint32_t Digit(uint64_t prefix, int d) {
+  return static_cast<uint32_t>(prefix >> kDigitShift[static_cast<size_t>(d)]) & (kDigitValues - 1);
+}
+// Only the upper digits (the first four bytes) are sorted over all keys.
+// Words that agree in all of them are few and lie together then, and an
+// ordinary sort puts each such run in order; a long run is first sorted by
+// the lower digits too.
+constexpr int kUpperDigits = 3;
+constexpr int kUpperShift = 32;
+constexpr size_t kLongRun = 512;
+
+// One pass of the radix sort over count keys from `from` into `to`, by digit
+// d; counts: the number of keys of each digit value, made the first place of
+// each.  Reads the keys in their own order when `from` is null.
+template <typename Index, typename Keys, typename Count>
+void RadixPass(const FoldedKeys<Keys>& keys, int d, const Index* from, Index* to, size_t count,
+               Count* counts) {
+  auto digit = [&keys, d](uint32_t p) { return Digit(keys.prefix(p), d); };
+  Count at = 0;
+  for (size_t v = 0; v < kDigitValues; ++v) {
+    const Count here = counts[v];
+    counts[v] = at;
+    at = static_cast<Count>(at + here);
+  }
+  if (from == nullptr) {
+    for (uint32_t p = 0; p < count; ++p) to[counts[digit(p)]++] = static_cast<Index>(p);
+    return;
+  }
+  for (size_t k = 0; k < count; ++k) {
+    const Index p = from[k];
+    to[counts[digit(p)]++] = p;
+  }
+}
 
 // Puts the keys in order into `order` or `spare` (room for n each), those
 // equal in any order, and gives where: the other is free again.  The slots
@@ -224,58 +259,75 @@ constexpr size_t kDigitValues = size_t{1} << kDigitBits;
 template <typename Index, typename Keys>
 Index* OrderKeys(const FoldedKeys<Keys>& keys, size_t n, Index* order, Index* spare,
                  std::vector<TiedSlots>& ties) {
-  constexpr int kDigits = (64 + kDigitBits - 1) / kDigitBits;
-  auto digit = [&keys](uint32_t p, int d) {
-    return static_cast<uint32_t>((keys.prefix(p) >> (d * kDigitBits)) & (kDigitValues - 1));
-  };
-  // Every digit's counts in one sweep (on the stack: heap memory freed and
-  // taken again may be given back to the system in between, and then fault).
-  std::array<std::array<Index, kDigitValues>, kDigits> counts{};
-  for (uint32_t p = 0; p < n; ++p) {
-    for (int d = 0; d < kDigits; ++d) ++counts[static_cast<size_t>(d)][digit(p, d)];
-  }
-  bool first = true;
-  for (int d = 0; d < kDigits; ++d) {
-    std::array<Index, kDigitValues>& table = counts[static_cast<size_t>(d)];
-    // A digit that is the same in every key orders nothing.  (Its count
-    // wraps to 0 when n is 2^16 and 16-bit counts hold it: n is below.)
-    if (table[digit(0, d)] == n) continue;
-    Index at = 0;
-    for (Index& c : table) {
-      const Index here = c;
-      c = at;
-      at = static_cast<Index>(at + here);
+  auto digit = [&keys](uint32_t p, int d) { return Digit(keys.prefix(p), d); };
+  {
+    // The upper digits' counts in one sweep (on the stack: heap memory freed
+    // and taken again may be given back to the system in between, and then
+    // fault).
+    std::array<std::array<Index, kDigitValues>, kUpperDigits> counts{};
+    for (uint32_t p = 0; p < n; ++p) {
+      for (int u = 0; u < kUpperDigits; ++u) {
+        ++counts[static_cast<size_t>(u)][digit(p, kDigits - kUpperDigits + u)];
+      }
     }
-    // The first digit sorted reads the keys in their own order.
-    if (first) {
-      for (uint32_t p = 0; p < n; ++p) spare[table[digit(p, d)]++] = static_cast<Index>(p);
+    bool first = true;
+    for (int u = 0; u < kUpperDigits; ++u) {
+      const int d = kDigits - kUpperDigits + u;
+      Index* table = counts[static_cast<size_t>(u)].data();
+      // A digit that is the same in every key orders nothing.  (Its count
+      // wraps to 0 when n is 2^16 and 16-bit counts hold it: n is below.)
+      if (table[digit(0, d)] == n) continue;
+      RadixPass(keys, d, first ? nullptr : order, spare, n, table);
       first = false;
-    } else {
-      for (size_t k = 0; k < n; ++k) {
-        const Index p = order[k];
-        spare[table[digit(p, d)]++] = p;
-      }
+      std::swap(order, spare);
     }
-    std::swap(order, spare);
+    if (first) {
+      for (uint32_t p = 0; p < n; ++p) order[p] = static_cast<Index>(p);
+    }
   }
-  if (first) {
-    for (uint32_t p = 0; p < n; ++p) order[p] = static_cast<Index>(p);
-  }
-  // Keys of different prefixes differ, so only within a run of equal
-  // prefixes can two neighbours be equal.
+  auto less = [&keys](uint32_t a, uint32_t b) { return keys.Compare(a, b) < 0; };
+  // Sorts the keys of slots begin .. end - 1 and notes those equal.
+  auto sort = [&](size_t begin, size_t end) {
+    if (end - begin == 2) {
+      // Most runs are of two keys.
+      const int c = keys.Compare(order[begin], order[begin + 1]);
+      if (c > 0) std::swap(order[begin], order[begin + 1]);
+      if (c == 0) ties.push_back({static_cast<uint32_t>(begin), static_cast<uint32_t>(end)});
+      return;
+    }
+    std::sort(order + begin, order + end, less);
+    size_t tie = begin;
+    for (size_t j = begin + 1; j <= end; ++j) {
+      if (j < end && keys.Compare(order[j - 1], order[j]) == 0) continue;
+      if (j - tie > 1) ties.push_back({static_cast<uint32_t>(tie), static_cast<uint32_t>(j)});
+      tie = j;
+    }
+  };
   for (size_t k = 0; k < n;) {
-    const uint64_t prefix = keys.prefix(order[k]);
+    const uint64_t upper = keys.prefix(order[k]) >> kUpperShift;
     size_t end = k + 1;
-    while (end < n && keys.prefix(order[end]) == prefix) ++end;
-    if (end - k > 1) {
-      std::sort(order + k, order + end,
-                [&keys](uint32_t a, uint32_t b) { return keys.Compare(a, b) < 0; });
-      size_t begin = k;
-      for (size_t j = k + 1; j <= end; ++j) {
-        if (j < end && keys.Compare(order[j - 1], order[j]) == 0) continue;
-        if (j - begin > 1) ties.push_back({static_cast<uint32_t>(begin), static_cast<uint32_t>(j)});
-        begin = j;
+    while (end < n && keys.prefix(order[end]) >> kUpperShift == upper) ++end;
+    if (end - k > kLongRun) {
+      // By the lower digits, then each run of equal prefixes.
+      Index* from = order + k;
+      Index* to = spare + k;
+      for (int d = 0; d < kDigits - kUpperDigits; ++d) {
+        std::array<uint32_t, kDigitValues> counts{};
+        for (size_t j = 0; j < end - k; ++j) ++counts[digit(from[j], d)];
+        if (counts[digit(from[0], d)] == end - k) continue;
+        RadixPass(keys, d, from, to, end - k, counts.data());
+        std::swap(from, to);
       }
+      if (from != order + k) std::copy(from, from + (end - k), order + k);
+      for (size_t j = k; j < end;) {
+        const uint64_t prefix = keys.prefix(order[j]);
+        size_t same = j + 1;
+        while (same < end && keys.prefix(order[same]) == prefix) ++same;
+        if (same - j > 1) sort(j, same);
+        j = same;
+      }
+    } else if (end - k > 1) {
+      sort(k, end);
     }
     k = end;
   }
