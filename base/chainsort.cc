@@ -35,7 +35,7 @@ namespace {
 constexpr uint32_t kSmallTie = 16;
 constexpr size_t kTiedShare = 4;
 // Chains of at most this many keys are sorted by insertion.
-constexpr size_t kShortChain = 16;
+constexpr size_t kShortChain = 8;
 // Counting per chain while the counters (chains times ranks) stay this few.
 constexpr size_t kChainCounters = 16384;
 // Ranks few enough for insertion to beat counting at small gaps.
@@ -459,7 +459,17 @@ struct RankPlaces {
 RankPlaces PlaceRanks(const std::vector<uint32_t>& ranks, uint32_t rank_count) {
   RankPlaces places;
   places.start.assign(rank_count, 0);
-  for (const uint32_t rank : ranks) ++places.start[rank];
+  if (rank_count <= kFewRanks) {
+    // Four tables in turn, so that a count does not wait on the one before:
+    // with few ranks most keys follow one of their own.
+    std::array<std::array<uint32_t, kFewRanks>, 4> counts{};
+    for (size_t p = 0; p < ranks.size(); ++p) ++counts[p % 4][ranks[p]];
+    for (uint32_t v = 0; v < rank_count; ++v) {
+      places.start[v] = counts[0][v] + counts[1][v] + counts[2][v] + counts[3][v];
+    }
+  } else {
+    for (const uint32_t rank : ranks) ++places.start[rank];
+  }
   uint32_t at = 0;
   for (uint32_t& start : places.start) {
     const uint32_t here = start;

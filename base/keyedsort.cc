@@ -340,14 +340,31 @@ Index* OrderKeys(const FoldedKeys<Keys>& keys, size_t n, Index* order, Index* sp
 // number of ranks.
 uint32_t RankIntegers(const int16_t* keys, size_t n, std::vector<uint32_t>& ranks) {
   constexpr uint32_t kTableSpan = 4096;
-  std::array<uint64_t, 1024> present{};
   uint32_t low = 0xffff;
   uint32_t high = 0;
   for (size_t p = 0; p < n; ++p) {
     const auto u = static_cast<uint32_t>(keys[p] + 32768);
-    present[u >> 6] |= uint64_t{1} << (u & 63);
     low = std::min(low, u);
     high = std::max(high, u);
+  }
+  // The values present.  Counts span a few numbers, and their bits are
+  // gathered in one word held aside: setting bits of a word in memory key
+  // after key would wait on each setting before.
+  std::array<uint64_t, 1024> present{};
+  if (high - low < 64) {
+    uint64_t bits = 0;
+    for (size_t p = 0; p < n; ++p) {
+      bits |= uint64_t{1} << (static_cast<uint32_t>(keys[p] + 32768) - low);
+    }
+    for (uint32_t k = 0; k <= high - low; ++k) {
+      const uint32_t u = low + k;
+      present[u >> 6] |= ((bits >> k) & 1) << (u & 63);
+    }
+  } else {
+    for (size_t p = 0; p < n; ++p) {
+      const auto u = static_cast<uint32_t>(keys[p] + 32768);
+      present[u >> 6] |= uint64_t{1} << (u & 63);
+    }
   }
   ranks.resize(n);
   if (high - low < kTableSpan) {
