@@ -242,10 +242,10 @@ struct TiedKey {
 template <typename Mod>
 class TiePasses {
  public:
-  TiePasses(uint32_t* order, size_t n, const std::vector<TiedSlots>& ties, uint32_t* counters)
+  TiePasses(uint32_t* order, size_t n, const std::vector<TiedSlots>& ties)
       : order_(order), n_(n), ties_(ties) {
     // The passes, and the counters: one per chain for each counted pass and
-    // each pass of every key (no more than n, since the gaps add up to less).
+    // each pass of every key.
     size_t size = 0;
     size_t in_run = 0;
     for (size_t gap = n / 2; gap > 1; gap /= 2) {
@@ -262,7 +262,8 @@ class TiePasses {
       }
       passes_.push_back(pass);
     }
-    uint32_t* storage = counters;
+    counters_.resize(size);
+    uint32_t* storage = counters_.data();
     size_t by = 0;
     for (size_t j = 0; j < passes_.size(); ++j) {
       Pass& pass = passes_[j];
@@ -278,7 +279,6 @@ class TiePasses {
             {pass.mod, storage + pass.offset, pass.all_keys ? pass.gap : 1u, pass.all_keys});
       }
     }
-    counters_ = storage;
   }
 
   void Run() {
@@ -338,7 +338,7 @@ class TiePasses {
   // The lesser keys of chain c of pass j, from the counts of its counted pass.
   uint32_t Lesser(const Pass& pass, uint32_t c) const {
     const Pass& by = passes_[pass.by];
-    const uint32_t* chain = counters_ + by.offset + c;
+    const uint32_t* chain = counters_.data() + by.offset + c;
     uint32_t lesser = 0;
     for (uint32_t q = 0; q < by.gap; q += pass.gap) lesser += chain[q];
     return lesser;
@@ -437,7 +437,7 @@ class TiePasses {
   const std::vector<TiedSlots>& ties_;
   std::vector<Pass> passes_;
   std::vector<Step> steps_;
-  uint32_t* counters_ = nullptr;
+  std::vector<uint32_t> counters_;
   std::vector<TiedKey> tied_;
 };
 
@@ -495,8 +495,7 @@ std::vector<uint32_t> DealPasses(const std::vector<uint32_t>& ranks, std::vector
     if (end - begin > 1) ties.push_back({begin, end});
     begin = end;
   }
-  std::vector<uint32_t> counters(n);
-  OrderTies(order.data(), n, ties, counters.data());
+  OrderTies(order.data(), n, ties);
   return order;
 }
 
@@ -560,12 +559,12 @@ bool FewTies(size_t n, const std::vector<TiedSlots>& ties) {
   return tied <= n / kTiedShare;
 }
 
-void OrderTies(uint32_t* order, size_t n, const std::vector<TiedSlots>& ties, uint32_t* counters) {
+void OrderTies(uint32_t* order, size_t n, const std::vector<TiedSlots>& ties) {
   if (ties.empty()) return;
   if (n <= 0x10000) {
-    TiePasses<Remainder>(order, n, ties, counters).Run();
+    TiePasses<Remainder>(order, n, ties).Run();
   } else {
-    TiePasses<Modulo>(order, n, ties, counters).Run();
+    TiePasses<Modulo>(order, n, ties).Run();
   }
 }
 

@@ -45,8 +45,8 @@ bool FewTies(size_t n, const std::vector<TiedSlots>& ties);
 // the sort leaves them in, so that order[k] is the position whose key the
 // sort brings to k.  Costs one sweep over the keys, with a step for each
 // pass of an odd gap (and a few more), and work for every tied key at every
-// pass: for few ties.  counters: room for n numbers, of any content.
-void OrderTies(uint32_t* order, size_t n, const std::vector<TiedSlots>& ties, uint32_t* counters);
+// pass: for few ties.
+void OrderTies(uint32_t* order, size_t n, const std::vector<TiedSlots>& ties);
 
 // ranks[p]: the rank of the key at position p, from 0 to rank_count - 1
 // (equal keys share a rank; a rank below another sorts first).  Returns, for

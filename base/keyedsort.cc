@@ -141,43 +141,43 @@ class TableKeys {
 };
 
 // The text keys being ranked, compared through the collation (none: plain
-// bytes).  Each key's first 8 folded bytes are held as one big-endian number
-// (zero bytes past the end), which decides most comparisons.
+// bytes).  Each key's first 8 folded bytes make one big-endian number (zero
+// bytes past the end), its prefix, which decides most comparisons; the upper
+// half of each is held, the rest worked out again where it is needed.
 template <typename Keys>
 class FoldedKeys {
  public:
-  // halves: room for 2 n numbers, which hold the prefixes.
-  FoldedKeys(const Keys& keys, size_t n, std::string_view collation, uint32_t* halves)
-      : keys_(keys), collation_(collation.empty() ? nullptr : collation.data()), halves_(halves) {
+  // uppers: room for n numbers.
+  FoldedKeys(const Keys& keys, size_t n, std::string_view collation, uint32_t* uppers)
+      : keys_(keys), collation_(collation.empty() ? nullptr : collation.data()), uppers_(uppers) {
     // The usual collation folds eight bytes at once; no collation folds none.
-    const bool upper = collation.size() == 256 &&
-                       std::memcmp(collation.data(), kUpperCaseCollation.data(), 256) == 0;
-    if (collation.empty() || upper) {
-      for (size_t p = 0; p < n; ++p) {
-        const uint64_t prefix = keys.Prefix(p);
-        SetPrefix(p, upper ? FoldLowerCase(prefix) : prefix);
-      }
-      return;
-    }
-    for (size_t p = 0; p < n; ++p) {
-      const std::string_view key = keys.Text(p);
-      uint64_t prefix = 0;
-      for (size_t k = 0; k < 8; ++k) {
-        const uint64_t byte = k < key.size() ? Fold(key[k]) : 0u;
-        prefix = (prefix << 8) | byte;
-      }
-      SetPrefix(p, prefix);
-    }
+    fold_ = collation.size() == 256 &&
+            std::memcmp(collation.data(), kUpperCaseCollation.data(), 256) == 0;
+    whole_ = collation.empty() || fold_;
+    for (uint32_t p = 0; p < n; ++p) uppers_[p] = static_cast<uint32_t>(prefix(p) >> 32);
   }
 
+  uint32_t upper(uint32_t p) const { return uppers_[p]; }
+
   uint64_t prefix(uint32_t p) const {
-    return (uint64_t{halves_[2 * p]} << 32) | halves_[2 * p + 1];
+    if (whole_) {
+      const uint64_t bytes = keys_.Prefix(p);
+      return fold_ ? FoldLowerCase(bytes) : bytes;
+    }
+    const std::string_view key = keys_.Text(p);
+    uint64_t prefix = 0;
+    for (size_t k = 0; k < 8; ++k) {
+      const uint64_t byte = k < key.size() ? Fold(key[k]) : 0u;
+      prefix = (prefix << 8) | byte;
+    }
+    return prefix;
   }
 
   // Compares keys a and b.  Tied prefixes mean the bytes of the common length
   // agree up to byte 8: a zero byte of the key and a byte past its end look
   // alike there, and the lengths tell them apart.
   int Compare(uint32_t a, uint32_t b) const {
+    if (uppers_[a] != uppers_[b]) return uppers_[a] < uppers_[b] ? -1 : 1;
     const uint64_t x_prefix = prefix(a);
     const uint64_t y_prefix = prefix(b);
     if (x_prefix != y_prefix) return x_prefix < y_prefix ? -1 : 1;
@@ -194,11 +194,6 @@ class FoldedKeys {
   }
 
  private:
-  void SetPrefix(size_t p, uint64_t prefix) {
-    halves_[2 * p] = static_cast<uint32_t>(prefix >> 32);
-    halves_[2 * p + 1] = static_cast<uint32_t>(prefix);
-  }
-
   unsigned char Fold(char c) const {
     const auto u = static_cast<unsigned char>(c);
     return collation_ == nullptr ? u : static_cast<unsigned char>(collation_[u]);
@@ -206,7 +201,9 @@ class FoldedKeys {
 
   Keys keys_;
   const char* collation_;
-  uint32_t* halves_;  // each prefix as its upper and its lower half
+  uint32_t* uppers_;    // the upper half of each prefix
+  bool fold_ = false;   // the usual collation
+  bool whole_ = false;  // eight bytes folded at once
 };
 
 // The keys are ordered by a radix sort on their prefixes (digits that are
@@ -229,13 +226,11 @@ constexpr int kUpperDigits = 3;
 constexpr int kUpperShift = 32;
 constexpr size_t kLongRun = 512;
 
-// One pass of the radix sort over count keys from `from` into `to`, by digit
-// d; counts: the number of keys of each digit value, made the first place of
-// each.  Reads the keys in their own order when `from` is null.
-template <typename Index, typename Keys, typename Count>
-void RadixPass(const FoldedKeys<Keys>& keys, int d, const Index* from, Index* to, size_t count,
-               Count* counts) {
-  auto digit = [&keys, d](uint32_t p) { return Digit(keys.prefix(p), d); };
+// One pass of the radix sort over count keys from `from` into `to`, by
+// digit(p); counts: the number of keys of each digit value, made the first
+// place of each.  Reads the keys in their own order when `from` is null.
+template <typename Index, typename Count, typename DigitOf>
+void RadixPass(DigitOf digit, const Index* from, Index* to, size_t count, Count* counts) {
   Count at = 0;
   for (size_t v = 0; v < kDigitValues; ++v) {
     const Count here = counts[v];
@@ -259,7 +254,10 @@ void RadixPass(const FoldedKeys<Keys>& keys, int d, const Index* from, Index* to
 template <typename Index, typename Keys>
 Index* OrderKeys(const FoldedKeys<Keys>& keys, size_t n, Index* order, Index* spare,
                  std::vector<TiedSlots>& ties) {
-  auto digit = [&keys](uint32_t p, int d) { return Digit(keys.prefix(p), d); };
+  // The upper digits from the upper halves, the lower from the prefixes.
+  auto upper_digit = [&keys](uint32_t p, int d) {
+    return Digit(uint64_t{keys.upper(p)} << kUpperShift, d);
+  };
   {
     // The upper digits' counts in one sweep (on the stack: heap memory freed
     // and taken again may be given back to the system in between, and then
@@ -267,7 +265,7 @@ Index* OrderKeys(const FoldedKeys<Keys>& keys, size_t n, Index* order, Index* sp
     std::array<std::array<Index, kDigitValues>, kUpperDigits> counts{};
     for (uint32_t p = 0; p < n; ++p) {
       for (int u = 0; u < kUpperDigits; ++u) {
-        ++counts[static_cast<size_t>(u)][digit(p, kDigits - kUpperDigits + u)];
+        ++counts[static_cast<size_t>(u)][upper_digit(p, kDigits - kUpperDigits + u)];
       }
     }
     bool first = true;
@@ -276,8 +274,9 @@ Index* OrderKeys(const FoldedKeys<Keys>& keys, size_t n, Index* order, Index* sp
       Index* table = counts[static_cast<size_t>(u)].data();
       // A digit that is the same in every key orders nothing.  (Its count
       // wraps to 0 when n is 2^16 and 16-bit counts hold it: n is below.)
-      if (table[digit(0, d)] == n) continue;
-      RadixPass(keys, d, first ? nullptr : order, spare, n, table);
+      if (table[upper_digit(0, d)] == n) continue;
+      RadixPass([&upper_digit, d](uint32_t p) { return upper_digit(p, d); },
+                first ? nullptr : static_cast<const Index*>(order), spare, n, table);
       first = false;
       std::swap(order, spare);
     }
@@ -304,18 +303,19 @@ Index* OrderKeys(const FoldedKeys<Keys>& keys, size_t n, Index* order, Index* sp
     }
   };
   for (size_t k = 0; k < n;) {
-    const uint64_t upper = keys.prefix(order[k]) >> kUpperShift;
+    const uint32_t upper = keys.upper(order[k]);
     size_t end = k + 1;
-    while (end < n && keys.prefix(order[end]) >> kUpperShift == upper) ++end;
+    while (end < n && keys.upper(order[end]) == upper) ++end;
     if (end - k > kLongRun) {
       // By the lower digits, then each run of equal prefixes.
       Index* from = order + k;
       Index* to = spare + k;
       for (int d = 0; d < kDigits - kUpperDigits; ++d) {
+        auto digit = [&keys, d](uint32_t p) { return Digit(keys.prefix(p), d); };
         std::array<uint32_t, kDigitValues> counts{};
-        for (size_t j = 0; j < end - k; ++j) ++counts[digit(from[j], d)];
-        if (counts[digit(from[0], d)] == end - k) continue;
-        RadixPass(keys, d, from, to, end - k, counts.data());
+        for (size_t j = 0; j < end - k; ++j) ++counts[digit(from[j])];
+        if (counts[digit(from[0])] == end - k) continue;
+        RadixPass(digit, static_cast<const Index*>(from), to, end - k, counts.data());
         std::swap(from, to);
       }
       if (from != order + k) std::copy(from, from + (end - k), order + k);
@@ -400,18 +400,18 @@ void Reverse(std::vector<uint32_t>& ranks, uint32_t rank_count, SortOrder order)
 }
 
 // Orders text keys, finds the order of the halving-gap sort and moves keys
-// and tags there.  Once the keys are in order, the storage of their prefixes
-// takes the order, widened, and the passes' counters.
+// and tags there.  Once the keys are in order, the storage of their
+// prefixes' upper halves takes the order, widened.
 template <typename Index, typename Keys, typename Element, typename Tag>
 void SortTexts(const Keys& access, size_t n, Element* keys, Tag* tags, SortOrder order,
                std::string_view collation) {
-  const auto halves = std::make_unique_for_overwrite<uint32_t[]>(2 * n);
+  const auto uppers = std::make_unique_for_overwrite<uint32_t[]>(n);
   std::vector<TiedSlots> ties;
-  uint32_t* from = halves.get();
+  uint32_t* from = uppers.get();
   {
     const auto first = std::make_unique_for_overwrite<Index[]>(n);
     const auto second = std::make_unique_for_overwrite<Index[]>(n);
-    const Index* sorted = OrderKeys(FoldedKeys<Keys>(access, n, collation, halves.get()), n,
+    const Index* sorted = OrderKeys(FoldedKeys<Keys>(access, n, collation, uppers.get()), n,
                                     first.get(), second.get(), ties);
     std::copy(sorted, sorted + n, from);
   }
@@ -423,7 +423,7 @@ void SortTexts(const Keys& access, size_t n, Element* keys, Tag* tags, SortOrder
     }
   }
   if (FewTies(n, ties)) {
-    OrderTies(from, n, ties, halves.get() + n);
+    OrderTies(from, n, ties);
     ApplyPermutation(from, n, keys, tags);
     return;
   }
