@@ -340,30 +340,43 @@ Index* OrderKeys(const FoldedKeys<Keys>& keys, size_t n, Index* order, Index* sp
 // number of ranks.
 uint32_t RankIntegers(const int16_t* keys, size_t n, std::vector<uint32_t>& ranks) {
   constexpr uint32_t kTableSpan = 4096;
+  auto value = [keys](size_t p) { return static_cast<uint32_t>(keys[p] + 32768); };
+  // The values present, and the least and greatest.  Counts span a few
+  // numbers, as the first keys show, and their bits are then gathered in one
+  // word held aside: setting bits of a word in memory key after key would
+  // wait on each setting before.
+  std::array<uint64_t, 1024> present{};
   uint32_t low = 0xffff;
   uint32_t high = 0;
-  for (size_t p = 0; p < n; ++p) {
-    const auto u = static_cast<uint32_t>(keys[p] + 32768);
-    low = std::min(low, u);
-    high = std::max(high, u);
+  for (size_t p = 0; p < std::min<size_t>(n, 256); ++p) {
+    low = std::min(low, value(p));
+    high = std::max(high, value(p));
   }
-  // The values present.  Counts span a few numbers, and their bits are
-  // gathered in one word held aside: setting bits of a word in memory key
-  // after key would wait on each setting before.
-  std::array<uint64_t, 1024> present{};
+  bool gathered = false;
   if (high - low < 64) {
+    const uint32_t base = low;
     uint64_t bits = 0;
+    uint32_t outside = 0;  // not 0 once a value lies outside base .. base + 63
     for (size_t p = 0; p < n; ++p) {
-      bits |= uint64_t{1} << (static_cast<uint32_t>(keys[p] + 32768) - low);
+      const uint32_t offset = value(p) - base;
+      bits |= uint64_t{1} << (offset & 63);
+      outside |= offset >> 6;
     }
-    for (uint32_t k = 0; k <= high - low; ++k) {
-      const uint32_t u = low + k;
-      present[u >> 6] |= ((bits >> k) & 1) << (u & 63);
+    if (outside == 0) {
+      gathered = true;
+      low = base + static_cast<uint32_t>(std::countr_zero(bits));
+      high = base + 63 - static_cast<uint32_t>(std::countl_zero(bits));
+      for (uint32_t u = low; u <= high; ++u) {
+        present[u >> 6] |= ((bits >> (u - base)) & 1) << (u & 63);
+      }
     }
-  } else {
+  }
+  if (!gathered) {
     for (size_t p = 0; p < n; ++p) {
-      const auto u = static_cast<uint32_t>(keys[p] + 32768);
+      const uint32_t u = value(p);
       present[u >> 6] |= uint64_t{1} << (u & 63);
+      low = std::min(low, u);
+      high = std::max(high, u);
     }
   }
   ranks.resize(n);
