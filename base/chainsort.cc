@@ -11,14 +11,16 @@
 //   - a counting sort of the whole range by rank (stable, so equal ranks stay
 //     in position order), then a sweep that deals the records out to their
 //     chains in that order: for many ranks;
-//   - the keys kept in rank order, each with the place it stands at, dealt
-//     out in that order: for many ranks when few keys share one.
+//   - the keys taken in rank order, each to the next free place of its
+//     chain, at the passes whose gap is odd only, and the tied keys alone
+//     moved at the others: for many ranks when few keys share one.
 //
 // The last pass, gap 1, is one counting sort of the range by rank.  The
 // choices were measured on tables of 20001 keys.
 #include "base/chainsort.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <type_traits>
 #include <utility>
@@ -27,9 +29,9 @@ namespace qm {
 
 namespace {
 
-// Dealing in rank order while no rank is held by more keys than this, and
-// at most one key in this many shares its rank: the keys of a rank are put
-// back in order after each pass, which costs with many ties.
+// Moving the tied keys alone while no rank is held by more keys than this,
+// and at most one key in this many shares its rank: each tied key costs work
+// at every pass.
 constexpr uint32_t kSmallTie = 16;
 constexpr size_t kTiedShare = 4;
 // Chains of at most this many keys are sorted by insertion.
@@ -184,123 +186,259 @@ std::vector<uint32_t> LastPass(PassState<Record>& s, std::vector<uint32_t> from)
   return from;
 }
 
-// The keys in rank order, equal ranks in the order they stand, each with the
-// place it stands at: a pass deals them out in that order, each to the next
-// place of its chain, which sorts every chain stably by rank.  The rank
-// order holds from pass to pass; only keys of one rank may change their
-// order, and they are put back in the order they stand after each pass.
-// Unlike the other ways, a pass reads and writes its tables in order.
-class DealtKeys {
+// The remainder by a divisor below 2^15 of a number below 2^16, without
+// dividing: exact for numbers and divisors of 16 bits.
+class Remainder {
  public:
-  // From the ranks of the keys and the first place of each rank; the
-  // buffers, when given, lend their storage.
-  DealtKeys(const std::vector<uint32_t>& ranks, std::vector<uint32_t> next, SortBuffers* buffers) {
-    if (buffers != nullptr) {
-      place_ = std::move(buffers->first);
-      key_ = std::move(buffers->second);
-    }
-    place_.resize(ranks.size());
-    key_.resize(ranks.size());
-    for (size_t p = 0; p < ranks.size(); ++p) {
-      const uint32_t slot = next[ranks[p]]++;
-      place_[slot] = static_cast<uint32_t>(p);
-      key_[slot] = static_cast<uint32_t>(p);
-    }
-    // next[v] is now where the keys of rank v end.
-    uint32_t begin = 0;
-    for (const uint32_t end : next) {
-      if (end - begin == 2) {
-        pairs_of_two_.push_back(begin);
-      } else if (end - begin > 2) {
-        ties_.emplace_back(begin, end);
-      }
-      begin = end;
-    }
+  explicit Remainder(uint32_t divisor) : divisor_(divisor), inverse_(~uint32_t{0} / divisor + 1) {}
+  uint32_t operator()(uint32_t x) const {
+    const uint32_t fraction = inverse_ * x;
+    return static_cast<uint32_t>((uint64_t{fraction} * divisor_) >> 32);
   }
-
-  void Pass(size_t gap) {
-    const size_t n = place_.size();
-    const auto g = static_cast<uint32_t>(gap);
-    next_.resize(gap);
-    uint32_t* next = next_.data();
-    for (size_t r = 0; r < gap; ++r) next[r] = static_cast<uint32_t>(r);
-    if (n > 0x10000) {
-      for (uint32_t& place : place_) {
-        uint32_t& to = next[place % g];
-        place = to;
-        to += g;
-      }
-    } else {
-      const Remainder remainder(g);
-      for (uint32_t& place : place_) {
-        uint32_t& to = next[remainder(place)];
-        place = to;
-        to += g;
-      }
-    }
-    SortTies();
-  }
-
-  // After the last pass before gap 1: the keys' starting positions in the
-  // order that pass leaves them in by rank, which is the whole sort's.
-  std::vector<uint32_t> Order() { return std::move(key_); }
 
  private:
-  // The remainder by a divisor below 2^15 of a number below 2^16, without
-  // dividing: exact for numbers and divisors of 16 bits.
-  class Remainder {
-   public:
-    explicit Remainder(uint32_t divisor)
-        : divisor_(divisor), inverse_(~uint32_t{0} / divisor + 1) {}
-    uint32_t operator()(uint32_t x) const {
-      const uint32_t fraction = inverse_ * x;
-      return static_cast<uint32_t>((uint64_t{fraction} * divisor_) >> 32);
-    }
+  uint32_t divisor_;
+  uint32_t inverse_;
+};
 
-   private:
-    uint32_t divisor_;
-    uint32_t inverse_;
-  };
+// The remainder for places of 17 bits and more.
+class Modulo {
+ public:
+  explicit Modulo(uint32_t divisor) : divisor_(divisor) {}
+  uint32_t operator()(uint32_t x) const { return x % divisor_; }
 
-  void SortTies() {
-    // Most ties are of two keys: one comparison puts them back in order.
-    for (const uint32_t k : pairs_of_two_) {
-      if (place_[k] > place_[k + 1]) {
-        std::swap(place_[k], place_[k + 1]);
-        std::swap(key_[k], key_[k + 1]);
+ private:
+  uint32_t divisor_;
+};
+
+// Counting the chains at every pass of a run would cost a step for every
+// key at each; the counts of one gap serve this many passes after it (at the
+// k-th, chain c gathers the chains c, c + gap, ... of 2^k of the counted ones).
+constexpr size_t kCountedEvery = 4;
+
+// One tied key while its rank is worked on.
+struct TiedKey {
+  uint32_t start;  // its place when the run began: it fixes the key's chain for the run
+  uint32_t place;  // its place after the passes so far
+  uint32_t key;    // the position it started from
+  uint64_t order;  // what it is sorted by among the tied keys
+};
+
+// The passes on the keys in rank order, the keys of each rank in the slots
+// given by the ties.
+//
+// A pass with an even gap is followed by one with half its gap, whose chains
+// each join two of its own: what the pass does to the order within a chain
+// is undone by the next pass for keys of different ranks, and only the order
+// of equal keys carries on.  So in a run of passes up to one whose gap is odd,
+// only the tied keys move pass by pass; each needs the number of lesser keys
+// in its chain, which counters of the chains, advanced for every key in rank
+// order, hold when its rank is reached.  The odd pass that ends a run moves
+// every key (the next run's chains are not made of its own): in rank order,
+// each goes to the next free place of its chain, which sorts the chains
+// stably by rank.  A key's way through all the runs depends only on keys of
+// lesser rank, so one sweep in rank order takes every key through them all,
+// and the places of untied keys need not be kept.
+template <typename Mod>
+class TiePasses {
+ public:
+  TiePasses(uint32_t* order, size_t n, const std::vector<TiedSlots>& ties)
+      : order_(order), n_(n), ties_(ties) {
+    // The passes, and the counters: one per chain for each counted pass and
+    // each pass of every key.
+    size_t size = 0;
+    size_t in_run = 0;
+    for (size_t gap = n / 2; gap > 1; gap /= 2) {
+      Pass pass{static_cast<uint32_t>(gap), Mod(static_cast<uint32_t>(gap))};
+      pass.all_keys = gap % 2 == 1 && gap / 2 > 1;
+      if (pass.all_keys) {
+        in_run = 0;
+      } else if (in_run++ % kCountedEvery == 0) {
+        pass.counted = true;
       }
+      if (pass.all_keys || pass.counted) {
+        pass.offset = size;
+        size += gap;
+      }
+      passes_.push_back(pass);
     }
-    for (const auto& [begin, end] : ties_) {
-      if (end - begin > kSmallTie) {
-        pairs_.clear();
-        for (uint32_t k = begin; k < end; ++k) pairs_.emplace_back(place_[k], key_[k]);
-        std::sort(pairs_.begin(), pairs_.end());
-        for (uint32_t k = begin; k < end; ++k) {
-          place_[k] = pairs_[k - begin].first;
-          key_[k] = pairs_[k - begin].second;
-        }
-        continue;
+    counters_.resize(size);
+    uint32_t* storage = counters_.data();
+    size_t by = 0;
+    for (size_t j = 0; j < passes_.size(); ++j) {
+      Pass& pass = passes_[j];
+      if (pass.counted) by = j;
+      pass.by = by;
+      if (pass.all_keys) {
+        for (uint32_t c = 0; c < pass.gap; ++c) storage[pass.offset + c] = c;
+      } else if (pass.counted) {
+        std::fill(storage + pass.offset, storage + pass.offset + pass.gap, 0u);
       }
-      for (uint32_t i = begin + 1; i < end; ++i) {
-        const uint32_t place = place_[i];
-        const uint32_t key = key_[i];
-        uint32_t j = i;
-        for (; j > begin && place_[j - 1] > place; --j) {
-          place_[j] = place_[j - 1];
-          key_[j] = key_[j - 1];
-        }
-        place_[j] = place;
-        key_[j] = key;
+      if (pass.all_keys || pass.counted) {
+        steps_.push_back(
+            {pass.mod, storage + pass.offset, pass.all_keys ? pass.gap : 1u, pass.all_keys});
       }
     }
   }
 
-  std::vector<uint32_t> place_;                       // where the key of each slot stands
-  std::vector<uint32_t> key_;                         // the position it started from
-  std::vector<uint32_t> pairs_of_two_;                // the first slot of each rank held twice
-  std::vector<std::pair<uint32_t, uint32_t>> ties_;   // slots of ranks held three times or more
-  std::vector<std::pair<uint32_t, uint32_t>> pairs_;  // for sorting a large tie
-  std::vector<uint32_t> next_;
+  void Run() {
+    size_t k = 0;
+    for (const TiedSlots& tie : ties_) {
+      Untied(k, tie.begin);
+      Tie(tie);
+      k = tie.end;
+    }
+    Untied(k, n_);
+  }
+
+ private:
+  struct Pass {
+    uint32_t gap;
+    Mod mod;
+    bool all_keys = false;  // the last of a run: every key moves
+    bool counted = false;   // its chains are counted
+    size_t offset = 0;      // of its counters
+    size_t by = 0;          // the counted pass whose counters serve it
+  };
+  // What each key does at a counted pass or a pass of every key: its counter
+  // grows by one, or it takes the next free place of its chain.
+  struct Step {
+    Mod mod;
+    uint32_t* counters;
+    uint32_t advance;
+    bool moves;
+  };
+
+  // The keys of the slots begin .. end - 1, each of its own rank.  They go
+  // through the steps a block at a time, so that a step's loop has no key
+  // waiting on the one before.
+  void Untied(size_t begin, size_t end) {
+    constexpr size_t kBlock = 256;
+    std::array<uint32_t, kBlock> places;
+    for (size_t k = begin; k < end; k += kBlock) {
+      const size_t count = std::min(kBlock, end - k);
+      std::copy(order_ + k, order_ + k + count, places.begin());
+      for (const Step& step : steps_) {
+        uint32_t* counters = step.counters;
+        const Mod mod = step.mod;
+        if (step.moves) {
+          const uint32_t advance = step.advance;
+          for (size_t i = 0; i < count; ++i) {
+            uint32_t& next = counters[mod(places[i])];
+            places[i] = next;
+            next += advance;
+          }
+        } else {
+          for (size_t i = 0; i < count; ++i) ++counters[mod(places[i])];
+        }
+      }
+    }
+  }
+
+  // The lesser keys of chain c of pass j, from the counts of its counted pass.
+  uint32_t Lesser(const Pass& pass, uint32_t c) const {
+    const Pass& by = passes_[pass.by];
+    const uint32_t* chain = counters_.data() + by.offset + c;
+    uint32_t lesser = 0;
+    for (uint32_t q = 0; q < by.gap; q += pass.gap) lesser += chain[q];
+    return lesser;
+  }
+
+  // The keys of one rank through every pass.
+  void Tie(const TiedSlots& tie) {
+    tied_.clear();
+    for (uint32_t k = tie.begin; k < tie.end; ++k) {
+      tied_.push_back({order_[k], order_[k], order_[k], 0});
+    }
+    size_t run = 0;  // the first pass of the run
+    for (size_t j = 0; j < passes_.size(); ++j) {
+      const Pass& pass = passes_[j];
+      if (!pass.all_keys) {
+        TiedPass(pass);
+        continue;
+      }
+      EndRun(run, j);
+      SortTied([](const TiedKey& t) { return uint64_t{t.place}; });
+      for (TiedKey& t : tied_) {
+        uint32_t& next = counters_[pass.offset + pass.mod(t.place)];
+        t.place = next;
+        next += pass.gap;
+        t.start = t.place;
+      }
+      run = j + 1;
+    }
+    EndRun(run, passes_.size());
+    // Gap 1: the keys in the order of their places.
+    SortTied([](const TiedKey& t) { return uint64_t{t.place}; });
+    for (size_t m = 0; m < tied_.size(); ++m) order_[tie.begin + m] = tied_[m].key;
+  }
+
+  // A pass of an even gap, or the last, on the tied keys alone: each goes to
+  // the place in its chain after the lesser keys and the tied keys before it.
+  void TiedPass(const Pass& pass) {
+    if (tied_.size() == 2) {
+      TiedKey& a = tied_[0];
+      TiedKey& b = tied_[1];
+      const uint32_t ca = pass.mod(a.place);
+      const uint32_t cb = pass.mod(b.place);
+      const uint32_t first = ca + pass.gap * Lesser(pass, ca);
+      if (ca != cb) {
+        a.place = first;
+        b.place = cb + pass.gap * Lesser(pass, cb);
+      } else if (a.place < b.place) {
+        a.place = first;
+        b.place = first + pass.gap;
+      } else {
+        b.place = first;
+        a.place = first + pass.gap;
+      }
+      return;
+    }
+    // By chain, then by place: the keys of a chain in their order.
+    SortTied([&pass](const TiedKey& t) { return (uint64_t{pass.mod(t.place)} << 32) | t.place; });
+    for (size_t m = 0; m < tied_.size();) {
+      const auto c = static_cast<uint32_t>(tied_[m].order >> 32);
+      uint32_t lesser = Lesser(pass, c);
+      for (; m < tied_.size() && (tied_[m].order >> 32) == c; ++m, ++lesser) {
+        tied_[m].place = c + pass.gap * lesser;
+      }
+    }
+  }
+
+  // The tied keys join the counts of the counted passes first .. end - 1.
+  void EndRun(size_t first, size_t end) {
+    for (size_t j = first; j < end; ++j) {
+      const Pass& pass = passes_[j];
+      if (!pass.counted) continue;
+      for (const TiedKey& t : tied_) ++counters_[pass.offset + pass.mod(t.start)];
+    }
+  }
+
+  // The tied keys by what `by` gives: most ties are of two or three keys.
+  template <typename By>
+  void SortTied(By by) {
+    for (TiedKey& t : tied_) t.order = by(t);
+    const size_t m = tied_.size();
+    if (m > kSmallTie) {
+      std::sort(tied_.begin(), tied_.end(),
+                [](const TiedKey& a, const TiedKey& b) { return a.order < b.order; });
+      return;
+    }
+    for (size_t i = 1; i < m; ++i) {
+      const TiedKey t = tied_[i];
+      size_t j = i;
+      for (; j > 0 && tied_[j - 1].order > t.order; --j) tied_[j] = tied_[j - 1];
+      tied_[j] = t;
+    }
+  }
+
+  uint32_t* order_;
+  size_t n_;
+  const std::vector<TiedSlots>& ties_;
+  std::vector<Pass> passes_;
+  std::vector<Step> steps_;
+  std::vector<uint32_t> counters_;
+  std::vector<TiedKey> tied_;
 };
 
 ChainPass Choose(size_t n, size_t gap, uint32_t ranks) {
@@ -321,7 +459,17 @@ struct RankPlaces {
 RankPlaces PlaceRanks(const std::vector<uint32_t>& ranks, uint32_t rank_count) {
   RankPlaces places;
   places.start.assign(rank_count, 0);
-  for (const uint32_t rank : ranks) ++places.start[rank];
+  if (rank_count <= kFewRanks) {
+    // Four tables in turn, so that a count does not wait on the one before:
+    // with few ranks most keys follow one of their own.
+    std::array<std::array<uint32_t, kFewRanks>, 4> counts{};
+    for (size_t p = 0; p < ranks.size(); ++p) ++counts[p % 4][ranks[p]];
+    for (uint32_t v = 0; v < rank_count; ++v) {
+      places.start[v] = counts[0][v] + counts[1][v] + counts[2][v] + counts[3][v];
+    }
+  } else {
+    for (const uint32_t rank : ranks) ++places.start[rank];
+  }
   uint32_t at = 0;
   for (uint32_t& start : places.start) {
     const uint32_t here = start;
@@ -333,11 +481,22 @@ RankPlaces PlaceRanks(const std::vector<uint32_t>& ranks, uint32_t rank_count) {
   return places;
 }
 
-std::vector<uint32_t> DealPasses(const std::vector<uint32_t>& ranks, std::vector<uint32_t> starts,
+std::vector<uint32_t> DealPasses(const std::vector<uint32_t>& ranks, std::vector<uint32_t> next,
                                  SortBuffers* buffers) {
-  DealtKeys dealt(ranks, std::move(starts), buffers);
-  for (size_t gap = ranks.size() / 2; gap > 1; gap /= 2) dealt.Pass(gap);
-  return dealt.Order();
+  const size_t n = ranks.size();
+  std::vector<uint32_t> order;
+  if (buffers != nullptr) order = std::move(buffers->first);
+  order.resize(n);
+  for (size_t p = 0; p < n; ++p) order[next[ranks[p]]++] = static_cast<uint32_t>(p);
+  // next[v] is now where the keys of rank v end.
+  std::vector<TiedSlots> ties;
+  uint32_t begin = 0;
+  for (const uint32_t end : next) {
+    if (end - begin > 1) ties.push_back({begin, end});
+    begin = end;
+  }
+  OrderTies(order.data(), n, ties);
+  return order;
 }
 
 template <typename Record>
@@ -353,11 +512,21 @@ std::vector<uint32_t> RunPasses(std::vector<uint32_t> ranks, uint32_t rank_count
   }
   s.rank_count = rank_count;
   s.records.resize(n);
-  s.spare.resize(n);
   s.rank_start = std::move(starts);
   for (size_t p = 0; p < n; ++p) {
     s.records[p] = Records<Record>::Make(ranks[p], static_cast<uint32_t>(p));
   }
+  // The ranks are in the records now: their table serves as the spare one
+  // when that is as wide, and takes the result otherwise.
+  std::vector<uint32_t> free = std::move(ranks);
+  bool spare_is_free = false;
+  if constexpr (std::is_same_v<Record, uint32_t>) {
+    if (s.spare.empty()) {
+      s.spare = std::move(free);
+      spare_is_free = true;
+    }
+  }
+  s.spare.resize(n);
   for (size_t gap = n / 2; gap > 1; gap /= 2) {
     switch (how == ChainPass::Chosen ? Choose(n, gap, rank_count) : how) {
       case ChainPass::Insertion:
@@ -372,11 +541,32 @@ std::vector<uint32_t> RunPasses(std::vector<uint32_t> ranks, uint32_t rank_count
         break;
     }
   }
-  // The ranks are in the records now; their table takes the result.
-  return LastPass(s, std::move(ranks));
+  // After the passes the spare table holds nothing of use.
+  if constexpr (std::is_same_v<Record, uint32_t>) {
+    if (spare_is_free) return LastPass(s, std::move(s.spare));
+  }
+  return LastPass(s, std::move(free));
 }
 
 }  // namespace
+
+bool FewTies(size_t n, const std::vector<TiedSlots>& ties) {
+  size_t tied = 0;
+  for (const TiedSlots& tie : ties) {
+    if (tie.end - tie.begin > kSmallTie) return false;
+    tied += tie.end - tie.begin;
+  }
+  return tied <= n / kTiedShare;
+}
+
+void OrderTies(uint32_t* order, size_t n, const std::vector<TiedSlots>& ties) {
+  if (ties.empty()) return;
+  if (n <= 0x10000) {
+    TiePasses<Remainder>(order, n, ties).Run();
+  } else {
+    TiePasses<Modulo>(order, n, ties).Run();
+  }
+}
 
 std::vector<uint32_t> HalvingGapOrder(std::vector<uint32_t> ranks, uint32_t rank_count,
                                       ChainPass how, SortBuffers* buffers) {

@@ -9,6 +9,7 @@
 // did, so the passes are only run when some keys are equal.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -26,6 +27,26 @@ struct SortBuffers {
   std::vector<uint32_t> first;
   std::vector<uint32_t> second;
 };
+
+// The slots begin .. end - 1, in the order of the keys by rank, of a rank
+// that two keys or more share.
+struct TiedSlots {
+  uint32_t begin;
+  uint32_t end;
+};
+
+// Whether the ties are few enough for OrderTies: no more keys in one than a
+// few, and a small share of all keys tied.
+bool FewTies(size_t n, const std::vector<TiedSlots>& ties);
+
+// order[k], k < n: the starting position of the key in slot k, the keys in
+// order of rank (those of one rank in any order); ties: the slots of every
+// rank held more than once, in order.  Puts the keys of each tie in the order
+// the sort leaves them in, so that order[k] is the position whose key the
+// sort brings to k.  Costs one sweep over the keys, with a step for each
+// pass of an odd gap (and a few more), and work for every tied key at every
+// pass: for few ties.
+void OrderTies(uint32_t* order, size_t n, const std::vector<TiedSlots>& ties);
 
 // ranks[p]: the rank of the key at position p, from 0 to rank_count - 1
 // (equal keys share a rank; a rank below another sorts first).  Returns, for

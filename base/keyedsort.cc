@@ -13,6 +13,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "base/ascii.h"
@@ -40,9 +41,9 @@ constexpr std::array<char, 256> kUpperCaseCollation = MakeUpperCaseCollation();
 // fetched into the cache ahead of their move: the places are random, and a
 // move waits on memory otherwise.
 template <typename Key, typename Tag>
-void ApplyPermutation(std::vector<uint32_t>& from, Key* keys, Tag* tags) {
+void ApplyPermutation(uint32_t* from, size_t size, Key* keys, Tag* tags) {
   constexpr int kAhead = 8;
-  const uint32_t n = static_cast<uint32_t>(from.size());
+  const auto n = static_cast<uint32_t>(size);
   for (uint32_t start = 0; start < n; ++start) {
     if (from[start] == start) continue;
     Key key = std::move(keys[start]);
@@ -140,41 +141,46 @@ class TableKeys {
 };
 
 // The text keys being ranked, compared through the collation (none: plain
-// bytes).  Each key's first 8 folded bytes are held as one big-endian number
-// (zero bytes past the end), which decides most comparisons.
+// bytes).  Each key's first 8 folded bytes make one big-endian number (zero
+// bytes past the end), its prefix, which decides most comparisons; the upper
+// half of each is held, the rest worked out again where it is needed.
 template <typename Keys>
 class FoldedKeys {
  public:
-  FoldedKeys(const Keys& keys, size_t n, std::string_view collation)
-      : keys_(keys), collation_(collation.empty() ? nullptr : collation.data()), prefixes_(n) {
+  // uppers: room for n numbers.
+  FoldedKeys(const Keys& keys, size_t n, std::string_view collation, uint32_t* uppers)
+      : keys_(keys), collation_(collation.empty() ? nullptr : collation.data()), uppers_(uppers) {
     // The usual collation folds eight bytes at once; no collation folds none.
-    const bool upper = collation.size() == 256 &&
-                       std::memcmp(collation.data(), kUpperCaseCollation.data(), 256) == 0;
-    if (collation.empty() || upper) {
-      for (size_t p = 0; p < n; ++p) {
-        const uint64_t prefix = keys.Prefix(p);
-        prefixes_[p] = upper ? FoldLowerCase(prefix) : prefix;
-      }
-      return;
-    }
-    for (size_t p = 0; p < n; ++p) {
-      const std::string_view key = keys.Text(p);
-      uint64_t prefix = 0;
-      for (size_t k = 0; k < 8; ++k) {
-        const uint64_t byte = k < key.size() ? Fold(key[k]) : 0u;
-        prefix = (prefix << 8) | byte;
-      }
-      prefixes_[p] = prefix;
-    }
+    fold_ = collation.size() == 256 &&
+            std::memcmp(collation.data(), kUpperCaseCollation.data(), 256) == 0;
+    whole_ = collation.empty() || fold_;
+    for (uint32_t p = 0; p < n; ++p) uppers_[p] = static_cast<uint32_t>(prefix(p) >> 32);
   }
 
-  uint64_t prefix(uint32_t p) const { return prefixes_[p]; }
+  uint32_t upper(uint32_t p) const { return uppers_[p]; }
+
+  uint64_t prefix(uint32_t p) const {
+    if (whole_) {
+      const uint64_t bytes = keys_.Prefix(p);
+      return fold_ ? FoldLowerCase(bytes) : bytes;
+    }
+    const std::string_view key = keys_.Text(p);
+    uint64_t prefix = 0;
+    for (size_t k = 0; k < 8; ++k) {
+      const uint64_t byte = k < key.size() ? Fold(key[k]) : 0u;
+      prefix = (prefix << 8) | byte;
+    }
+    return prefix;
+  }
 
   // Compares keys a and b.  Tied prefixes mean the bytes of the common length
   // agree up to byte 8: a zero byte of the key and a byte past its end look
   // alike there, and the lengths tell them apart.
   int Compare(uint32_t a, uint32_t b) const {
-    if (prefixes_[a] != prefixes_[b]) return prefixes_[a] < prefixes_[b] ? -1 : 1;
+    if (uppers_[a] != uppers_[b]) return uppers_[a] < uppers_[b] ? -1 : 1;
+    const uint64_t x_prefix = prefix(a);
+    const uint64_t y_prefix = prefix(b);
+    if (x_prefix != y_prefix) return x_prefix < y_prefix ? -1 : 1;
     const std::string_view x = keys_.Text(a);
     const std::string_view y = keys_.Text(b);
     const size_t common = x.size() < y.size() ? x.size() : y.size();
@@ -195,72 +201,137 @@ class FoldedKeys {
 
   Keys keys_;
   const char* collation_;
-  std::vector<uint64_t> prefixes_;
+  uint32_t* uppers_;    // the upper half of each prefix
+  bool fold_ = false;   // the usual collation
+  bool whole_ = false;  // eight bytes folded at once
 };
 
 // The keys are ordered by a radix sort on their prefixes (digits that are
 // the same in every prefix are passed over), then an ordinary sort of each
-// run of equal prefixes, and ranked in that order.
-// The prefixes are sorted by digits of this many bits, from the last: six
-// passes over the keys instead of eight for bytes.
-constexpr int kDigitBits = 11;
-constexpr size_t kDigitValues = size_t{1} << kDigitBits;
+// run of equal prefixes.
+// The prefixes are sorted by digits of 11 bits or 10, from the last: six
+// passes over the keys instead of eight for bytes.  Each half of the prefix
+// has three of them.
+constexpr int kDigits = 6;
+constexpr size_t kDigitValues = size_t{1} << 11;
+constexpr std::array<int, kDigits> kDigitShift = {0, 11, 22, 32, 43, 54};
+inline uint32_t Digit(uint64_t prefix, int d) {
+  return static_cast<uint32_t>(prefix >> kDigitShift[static_cast<size_t>(d)]) & (kDigitValues - 1);
+}
+// Only the upper digits (the first four bytes) are sorted over all keys.
+// Words that agree in all of them are few and lie together then, and an
+// ordinary sort puts each such run in order; a long run is first sorted by
+// the lower digits too.
+constexpr int kUpperDigits = 3;
+constexpr int kUpperShift = 32;
+constexpr size_t kLongRun = 512;
 
-// Fills ranks[p] with the rank of key p (equal keys share a rank, a greater
-// key has a greater one) and returns the number of ranks.  The order of the
-// keys is left in buffers.first.
-template <typename Keys>
-uint32_t RankKeys(const FoldedKeys<Keys>& keys, size_t n, SortBuffers& buffers,
-                  std::vector<uint32_t>& ranks) {
-  constexpr int kDigits = (64 + kDigitBits - 1) / kDigitBits;
-  auto digit = [&keys](uint32_t p, int d) {
-    return static_cast<uint32_t>((keys.prefix(p) >> (d * kDigitBits)) & (kDigitValues - 1));
+// One pass of the radix sort over count keys from `from` into `to`, by
+// digit(p); counts: the number of keys of each digit value, made the first
+// place of each.  Reads the keys in their own order when `from` is null.
+template <typename Index, typename Count, typename DigitOf>
+void RadixPass(DigitOf digit, const Index* from, Index* to, size_t count, Count* counts) {
+  Count at = 0;
+  for (size_t v = 0; v < kDigitValues; ++v) {
+    const Count here = counts[v];
+    counts[v] = at;
+    at = static_cast<Count>(at + here);
+  }
+  if (from == nullptr) {
+    for (uint32_t p = 0; p < count; ++p) to[counts[digit(p)]++] = static_cast<Index>(p);
+    return;
+  }
+  for (size_t k = 0; k < count; ++k) {
+    const Index p = from[k];
+    to[counts[digit(p)]++] = p;
+  }
+}
+
+// Puts the keys in order into `order` or `spare` (room for n each), those
+// equal in any order, and gives where: the other is free again.  The slots
+// of keys that share their rank with others go to `ties`.  Index: 16 bits
+// while n is below 2^16, so that the tables and counts take half the pages.
+template <typename Index, typename Keys>
+Index* OrderKeys(const FoldedKeys<Keys>& keys, size_t n, Index* order, Index* spare,
+                 std::vector<TiedSlots>& ties) {
+  // The upper digits from the upper halves, the lower from the prefixes.
+  auto upper_digit = [&keys](uint32_t p, int d) {
+    return Digit(uint64_t{keys.upper(p)} << kUpperShift, d);
   };
-  // Every digit's counts in one sweep (on the stack: heap memory freed and
-  // taken again may be given back to the system in between, and then fault).
-  std::array<std::array<uint32_t, kDigitValues>, kDigits> counts{};
-  for (uint32_t p = 0; p < n; ++p) {
-    for (int d = 0; d < kDigits; ++d) ++counts[static_cast<size_t>(d)][digit(p, d)];
-  }
-  std::vector<uint32_t>& order = buffers.first;
-  order.resize(n);
-  for (uint32_t p = 0; p < n; ++p) order[p] = p;
-  std::vector<uint32_t>& spare = buffers.second;
-  spare.resize(n);
-  for (int d = 0; d < kDigits; ++d) {
-    std::array<uint32_t, kDigitValues>& table = counts[static_cast<size_t>(d)];
-    // A digit that is the same in every key orders nothing.
-    if (table[digit(0, d)] == n) continue;
-    uint32_t at = 0;
-    for (uint32_t& c : table) {
-      const uint32_t here = c;
-      c = at;
-      at += here;
-    }
-    for (const uint32_t p : order) spare[table[digit(p, d)]++] = p;
-    order.swap(spare);
-  }
-  // Keys of different prefixes differ, so only within a run of equal
-  // prefixes can two neighbours share a rank.
-  uint32_t rank = 0;
-  for (size_t k = 0; k < n; ++rank) {
-    const uint64_t prefix = keys.prefix(order[k]);
-    size_t end = k + 1;
-    while (end < n && keys.prefix(order[end]) == prefix) ++end;
-    ranks[order[k]] = rank;
-    if (end - k > 1) {
-      std::sort(order.begin() + static_cast<ptrdiff_t>(k),
-                order.begin() + static_cast<ptrdiff_t>(end),
-                [&keys](uint32_t a, uint32_t b) { return keys.Compare(a, b) < 0; });
-      ranks[order[k]] = rank;
-      for (size_t j = k + 1; j < end; ++j) {
-        if (keys.Compare(order[j - 1], order[j]) != 0) ++rank;
-        ranks[order[j]] = rank;
+  {
+    // The upper digits' counts in one sweep (on the stack: heap memory freed
+    // and taken again may be given back to the system in between, and then
+    // fault).
+    std::array<std::array<Index, kDigitValues>, kUpperDigits> counts{};
+    for (uint32_t p = 0; p < n; ++p) {
+      for (int u = 0; u < kUpperDigits; ++u) {
+        ++counts[static_cast<size_t>(u)][upper_digit(p, kDigits - kUpperDigits + u)];
       }
+    }
+    bool first = true;
+    for (int u = 0; u < kUpperDigits; ++u) {
+      const int d = kDigits - kUpperDigits + u;
+      Index* table = counts[static_cast<size_t>(u)].data();
+      // A digit that is the same in every key orders nothing.  (Its count
+      // wraps to 0 when n is 2^16 and 16-bit counts hold it: n is below.)
+      if (table[upper_digit(0, d)] == n) continue;
+      RadixPass([&upper_digit, d](uint32_t p) { return upper_digit(p, d); },
+                first ? nullptr : static_cast<const Index*>(order), spare, n, table);
+      first = false;
+      std::swap(order, spare);
+    }
+    if (first) {
+      for (uint32_t p = 0; p < n; ++p) order[p] = static_cast<Index>(p);
+    }
+  }
+  auto less = [&keys](uint32_t a, uint32_t b) { return keys.Compare(a, b) < 0; };
+  // Sorts the keys of slots begin .. end - 1 and notes those equal.
+  auto sort = [&](size_t begin, size_t end) {
+    if (end - begin == 2) {
+      // Most runs are of two keys.
+      const int c = keys.Compare(order[begin], order[begin + 1]);
+      if (c > 0) std::swap(order[begin], order[begin + 1]);
+      if (c == 0) ties.push_back({static_cast<uint32_t>(begin), static_cast<uint32_t>(end)});
+      return;
+    }
+    std::sort(order + begin, order + end, less);
+    size_t tie = begin;
+    for (size_t j = begin + 1; j <= end; ++j) {
+      if (j < end && keys.Compare(order[j - 1], order[j]) == 0) continue;
+      if (j - tie > 1) ties.push_back({static_cast<uint32_t>(tie), static_cast<uint32_t>(j)});
+      tie = j;
+    }
+  };
+  for (size_t k = 0; k < n;) {
+    const uint32_t upper = keys.upper(order[k]);
+    size_t end = k + 1;
+    while (end < n && keys.upper(order[end]) == upper) ++end;
+    if (end - k > kLongRun) {
+      // By the lower digits, then each run of equal prefixes.
+      Index* from = order + k;
+      Index* to = spare + k;
+      for (int d = 0; d < kDigits - kUpperDigits; ++d) {
+        auto digit = [&keys, d](uint32_t p) { return Digit(keys.prefix(p), d); };
+        std::array<uint32_t, kDigitValues> counts{};
+        for (size_t j = 0; j < end - k; ++j) ++counts[digit(from[j])];
+        if (counts[digit(from[0])] == end - k) continue;
+        RadixPass(digit, static_cast<const Index*>(from), to, end - k, counts.data());
+        std::swap(from, to);
+      }
+      if (from != order + k) std::copy(from, from + (end - k), order + k);
+      for (size_t j = k; j < end;) {
+        const uint64_t prefix = keys.prefix(order[j]);
+        size_t same = j + 1;
+        while (same < end && keys.prefix(order[same]) == prefix) ++same;
+        if (same - j > 1) sort(j, same);
+        j = same;
+      }
+    } else if (end - k > 1) {
+      sort(k, end);
     }
     k = end;
   }
-  return rank;
+  return order;
 }
 
 // The ranks of 16-bit keys: one bit for each value present, and the number of
@@ -269,14 +340,44 @@ uint32_t RankKeys(const FoldedKeys<Keys>& keys, size_t n, SortBuffers& buffers,
 // number of ranks.
 uint32_t RankIntegers(const int16_t* keys, size_t n, std::vector<uint32_t>& ranks) {
   constexpr uint32_t kTableSpan = 4096;
+  auto value = [keys](size_t p) { return static_cast<uint32_t>(keys[p] + 32768); };
+  // The values present, and the least and greatest.  Counts span a few
+  // numbers, as the first keys show, and their bits are then gathered in one
+  // word held aside: setting bits of a word in memory key after key would
+  // wait on each setting before.
   std::array<uint64_t, 1024> present{};
   uint32_t low = 0xffff;
   uint32_t high = 0;
-  for (size_t p = 0; p < n; ++p) {
-    const auto u = static_cast<uint32_t>(keys[p] + 32768);
-    present[u >> 6] |= uint64_t{1} << (u & 63);
-    low = std::min(low, u);
-    high = std::max(high, u);
+  for (size_t p = 0; p < std::min<size_t>(n, 256); ++p) {
+    low = std::min(low, value(p));
+    high = std::max(high, value(p));
+  }
+  bool gathered = false;
+  if (high - low < 64) {
+    const uint32_t base = low;
+    uint64_t bits = 0;
+    uint32_t outside = 0;  // not 0 once a value lies outside base .. base + 63
+    for (size_t p = 0; p < n; ++p) {
+      const uint32_t offset = value(p) - base;
+      bits |= uint64_t{1} << (offset & 63);
+      outside |= offset >> 6;
+    }
+    if (outside == 0) {
+      gathered = true;
+      low = base + static_cast<uint32_t>(std::countr_zero(bits));
+      high = base + 63 - static_cast<uint32_t>(std::countl_zero(bits));
+      for (uint32_t u = low; u <= high; ++u) {
+        present[u >> 6] |= ((bits >> (u - base)) & 1) << (u & 63);
+      }
+    }
+  }
+  if (!gathered) {
+    for (size_t p = 0; p < n; ++p) {
+      const uint32_t u = value(p);
+      present[u >> 6] |= uint64_t{1} << (u & 63);
+      low = std::min(low, u);
+      high = std::max(high, u);
+    }
   }
   ranks.resize(n);
   if (high - low < kTableSpan) {
@@ -311,19 +412,54 @@ void Reverse(std::vector<uint32_t>& ranks, uint32_t rank_count, SortOrder order)
   for (uint32_t& rank : ranks) rank = rank_count - 1 - rank;
 }
 
-// Ranks text keys, finds the order of the halving-gap sort and moves keys
-// and tags there.
+// Orders text keys, finds the order of the halving-gap sort and moves keys
+// and tags there.  Once the keys are in order, the storage of their
+// prefixes' upper halves takes the order, widened.
+template <typename Index, typename Keys, typename Element, typename Tag>
+void SortTexts(const Keys& access, size_t n, Element* keys, Tag* tags, SortOrder order,
+               std::string_view collation) {
+  const auto uppers = std::make_unique_for_overwrite<uint32_t[]>(n);
+  std::vector<TiedSlots> ties;
+  uint32_t* from = uppers.get();
+  {
+    const auto first = std::make_unique_for_overwrite<Index[]>(n);
+    const auto second = std::make_unique_for_overwrite<Index[]>(n);
+    const Index* sorted = OrderKeys(FoldedKeys<Keys>(access, n, collation, uppers.get()), n,
+                                    first.get(), second.get(), ties);
+    std::copy(sorted, sorted + n, from);
+  }
+  if (order == SortOrder::Descending) {
+    std::reverse(from, from + n);
+    std::reverse(ties.begin(), ties.end());
+    for (TiedSlots& tie : ties) {
+      tie = {static_cast<uint32_t>(n - tie.end), static_cast<uint32_t>(n - tie.begin)};
+    }
+  }
+  if (FewTies(n, ties)) {
+    OrderTies(from, n, ties);
+    ApplyPermutation(from, n, keys, tags);
+    return;
+  }
+  // Many ties: the passes work on the ranks.
+  std::vector<uint32_t> ranks(n);
+  uint32_t rank = 0;
+  auto tie = ties.begin();
+  for (size_t k = 0; k < n; ++rank) {
+    const size_t end = tie != ties.end() && tie->begin == k ? (tie++)->end : k + 1;
+    for (; k < end; ++k) ranks[from[k]] = rank;
+  }
+  std::vector<uint32_t> steps = HalvingGapOrder(std::move(ranks), rank);
+  ApplyPermutation(steps.data(), n, keys, tags);
+}
+
 template <typename Keys, typename Element, typename Tag>
 void SortTexts(const Keys& access, size_t n, Element* keys, Tag* tags, SortOrder order,
                std::string_view collation) {
-  // Rank the keys: equal keys get the same rank, a greater key a greater one.
-  std::vector<uint32_t> ranks(n);
-  SortBuffers buffers;
-  const uint32_t rank_count = RankKeys(FoldedKeys<Keys>(access, n, collation), n, buffers, ranks);
-  Reverse(ranks, rank_count, order);
-  std::vector<uint32_t> from =
-      HalvingGapOrder(std::move(ranks), rank_count, ChainPass::Chosen, &buffers);
-  ApplyPermutation(from, keys, tags);
+  if (n < 0x10000) {
+    SortTexts<uint16_t>(access, n, keys, tags, order, collation);
+  } else {
+    SortTexts<uint32_t>(access, n, keys, tags, order, collation);
+  }
 }
 
 // Ranks 16-bit keys, finds the order and moves keys and tags there.
@@ -333,7 +469,7 @@ void SortIntegers(int16_t* keys, size_t n, Tag* tags, SortOrder order) {
   const uint32_t rank_count = RankIntegers(keys, n, ranks);
   Reverse(ranks, rank_count, order);
   std::vector<uint32_t> from = HalvingGapOrder(std::move(ranks), rank_count);
-  ApplyPermutation(from, keys, tags);
+  ApplyPermutation(from.data(), n, keys, tags);
 }
 
 }  // namespace

@@ -188,6 +188,28 @@ TEST(SortWithTagsTest, ErrorsLeaveBothArraysUnchanged) {
   EXPECT_EQ(words, (Texts{"x", "y"}));
 }
 
+// The values of 16-bit keys are judged by the first keys: tables whose first
+// keys span a few numbers and a later one lies far below or above them.
+TEST(SortWithTagsTest, IntegerKeysThatSpreadAfterTheFirst) {
+  for (const int late : {-32768, 0, 63, 64, 1000, 32767}) {
+    Counts keys;
+    for (int p = 0; p < 300; ++p) keys.push_back(static_cast<int16_t>(1 + p % 5));
+    keys[280] = static_cast<int16_t>(late);
+    Texts tags;
+    for (size_t p = 0; p < keys.size(); ++p) tags.push_back(std::to_string(p));
+    for (const SortOrder order : {SortOrder::Ascending, SortOrder::Descending}) {
+      Counts sorted = keys;
+      Texts moved = tags;
+      Counts expected_keys = keys;
+      Texts expected_tags = tags;
+      reference::SortWithTags(expected_keys, 0, 0, &expected_tags, order);
+      SortWithTags(sorted, 0, 0, &moved, order);
+      EXPECT_EQ(sorted, expected_keys) << late;
+      EXPECT_EQ(moved, expected_tags) << late;
+    }
+  }
+}
+
 // Random tables full of ties: words that differ only in letter case, words
 // that share more than 8 leading bytes, zero bytes, and high bytes.  The
 // order of equal keys must come out as the steps make it.
@@ -299,10 +321,11 @@ void ExpectBothSortsAsTheSteps(const Texts& words, const Counts& counts, SortOrd
 }
 
 // Tables of the tools' sizes, where some passes follow one of exactly twice
-// their gap and others do not (20001: 625 then 312), full of ties.
+// their gap and others do not (20001: 625 then 312), full of ties; and the
+// largest table whose places fit 16 bits, and the smallest whose do not.
 TEST(SortWithTagsTest, MatchesTheStepsOnLargeTables) {
   std::mt19937 random(4097);
-  for (const int size : {1024, 1500, 4097, 20001}) {
+  for (const int size : {1024, 1500, 4097, 20001, 65535, 65536}) {
     Texts words(static_cast<size_t>(size));
     Counts counts(static_cast<size_t>(size));
     for (int p = 0; p < size; ++p) {
