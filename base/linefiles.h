@@ -1,7 +1,7 @@
 // Numbered line files and printed output: the file table.
 //
 // Files are named by small integers (the programs use 1).  A file opened for
-// reading is read through a 128-byte read-ahead block and taken line by line
+// reading is read through a 64 KiB read-ahead block and taken line by line
 // (blockreader.h): CR LF, CR alone and LF alone each end a line (a CR
 // followed by LF is one line end, also across a block boundary), and Ctrl-Z
 // ends the data.  A file opened for writing is written to a temporary file

@@ -1,6 +1,7 @@
 // The count file: one entry a line, "WORD,COUNT", and comment lines that
-// begin with an apostrophe.  Every reader takes entries with ReadCountEntry
-// and every writer writes them with WriteCountEntry.
+// begin with an apostrophe.  An entry is read as ParseCountEntry reads it
+// (ReadCountEntry one at a time, ReadCountEntries a whole table, taking the
+// common lines in place) and written as WriteCountEntry writes it.
 #pragma once
 
 #include <algorithm>
