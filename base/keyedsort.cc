@@ -418,13 +418,14 @@ void Reverse(std::vector<uint32_t>& ranks, uint32_t rank_count, SortOrder order)
 template <typename Index, typename Keys, typename Element, typename Tag>
 void SortTexts(const Keys& access, size_t n, Element* keys, Tag* tags, SortOrder order,
                std::string_view collation) {
-  const auto uppers = std::make_unique_for_overwrite<uint32_t[]>(n);
+  // A vector, so that with many ties the passes can take it over.
+  std::vector<uint32_t> uppers(n);
   std::vector<TiedSlots> ties;
-  uint32_t* from = uppers.get();
+  uint32_t* from = uppers.data();
   {
     const auto first = std::make_unique_for_overwrite<Index[]>(n);
     const auto second = std::make_unique_for_overwrite<Index[]>(n);
-    const Index* sorted = OrderKeys(FoldedKeys<Keys>(access, n, collation, uppers.get()), n,
+    const Index* sorted = OrderKeys(FoldedKeys<Keys>(access, n, collation, uppers.data()), n,
                                     first.get(), second.get(), ties);
     std::copy(sorted, sorted + n, from);
   }
@@ -441,15 +442,8 @@ void SortTexts(const Keys& access, size_t n, Element* keys, Tag* tags, SortOrder
     return;
   }
   // Many ties: the passes work on the ranks.
-  std::vector<uint32_t> ranks(n);
-  uint32_t rank = 0;
-  auto tie = ties.begin();
-  for (size_t k = 0; k < n; ++rank) {
-    const size_t end = tie != ties.end() && tie->begin == k ? (tie++)->end : k + 1;
-    for (; k < end; ++k) ranks[from[k]] = rank;
-  }
-  std::vector<uint32_t> steps = HalvingGapOrder(std::move(ranks), rank);
-  ApplyPermutation(steps.data(), n, keys, tags);
+  OrderManyTies(uppers, ties);
+  ApplyPermutation(uppers.data(), n, keys, tags);
 }
 
 template <typename Keys, typename Element, typename Tag>
