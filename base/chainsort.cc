@@ -499,6 +499,35 @@ std::vector<uint32_t> DealPasses(const std::vector<uint32_t>& ranks, std::vector
   return order;
 }
 
+// Every pass but the last on the records of s, then the last into `free`
+// (room for n, or none when the spare table is free at the end).
+template <typename Record>
+std::vector<uint32_t> PassesOnRecords(PassState<Record>& s, std::vector<uint32_t> free,
+                                      bool spare_is_free, ChainPass how) {
+  const size_t n = s.records.size();
+  const uint32_t rank_count = s.rank_count;
+  s.spare.resize(n);
+  for (size_t gap = n / 2; gap > 1; gap /= 2) {
+    switch (how == ChainPass::Chosen ? Choose(n, gap, rank_count) : how) {
+      case ChainPass::Insertion:
+        InsertionPass(s, gap);
+        break;
+      case ChainPass::CountingPerChain:
+        CountingPerChainPass(s, gap);
+        break;
+      default:
+        if (s.chains.empty()) s.chains.resize(n);
+        RanksThenChainsPass(s, gap);
+        break;
+    }
+  }
+  // After the passes the spare table holds nothing of use.
+  if constexpr (std::is_same_v<Record, uint32_t>) {
+    if (spare_is_free) return LastPass(s, std::move(s.spare));
+  }
+  return LastPass(s, std::move(free));
+}
+
 template <typename Record>
 std::vector<uint32_t> RunPasses(std::vector<uint32_t> ranks, uint32_t rank_count,
                                 std::vector<uint32_t> starts, ChainPass how, SortBuffers* buffers) {
@@ -526,26 +555,7 @@ std::vector<uint32_t> RunPasses(std::vector<uint32_t> ranks, uint32_t rank_count
       spare_is_free = true;
     }
   }
-  s.spare.resize(n);
-  for (size_t gap = n / 2; gap > 1; gap /= 2) {
-    switch (how == ChainPass::Chosen ? Choose(n, gap, rank_count) : how) {
-      case ChainPass::Insertion:
-        InsertionPass(s, gap);
-        break;
-      case ChainPass::CountingPerChain:
-        CountingPerChainPass(s, gap);
-        break;
-      default:
-        if (s.chains.empty()) s.chains.resize(n);
-        RanksThenChainsPass(s, gap);
-        break;
-    }
-  }
-  // After the passes the spare table holds nothing of use.
-  if constexpr (std::is_same_v<Record, uint32_t>) {
-    if (spare_is_free) return LastPass(s, std::move(s.spare));
-  }
-  return LastPass(s, std::move(free));
+  return PassesOnRecords(s, std::move(free), spare_is_free, how);
 }
 
 }  // namespace
@@ -566,6 +576,40 @@ void OrderTies(uint32_t* order, size_t n, const std::vector<TiedSlots>& ties) {
   } else {
     TiePasses<Modulo>(order, n, ties).Run();
   }
+}
+
+void OrderManyTies(std::vector<uint32_t>& order, const std::vector<TiedSlots>& ties) {
+  const size_t n = order.size();
+  if (ties.empty()) return;
+  // Each rank's keys fill the slots of its tie, or one slot.
+  std::vector<uint32_t> starts;
+  auto tie = ties.begin();
+  if (n > 0x10000) {
+    std::vector<uint32_t> ranks(n);
+    uint32_t rank = 0;
+    for (size_t k = 0; k < n; ++rank) {
+      const size_t end = tie != ties.end() && tie->begin == k ? (tie++)->end : k + 1;
+      for (; k < end; ++k) ranks[order[k]] = rank;
+    }
+    order = HalvingGapOrder(std::move(ranks), rank);
+    return;
+  }
+  // Ranks and positions in 16 bits each; the slots' table is free once the
+  // records are made, and serves as the spare one.
+  size_t tied = 0;
+  for (const TiedSlots& t : ties) tied += t.end - t.begin;
+  PassState<uint32_t> s;
+  s.records.resize(n);
+  s.rank_start.reserve(n - tied + ties.size());
+  for (size_t k = 0; k < n;) {
+    const auto rank = static_cast<uint32_t>(s.rank_start.size());
+    s.rank_start.push_back(static_cast<uint32_t>(k));
+    const size_t end = tie != ties.end() && tie->begin == k ? (tie++)->end : k + 1;
+    for (; k < end; ++k) s.records[order[k]] = Records<uint32_t>::Make(rank, order[k]);
+  }
+  s.rank_count = static_cast<uint32_t>(s.rank_start.size());
+  s.spare = std::move(order);
+  order = PassesOnRecords(s, {}, true, ChainPass::Chosen);
 }
 
 std::vector<uint32_t> HalvingGapOrder(std::vector<uint32_t> ranks, uint32_t rank_count,

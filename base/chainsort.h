@@ -48,6 +48,11 @@ bool FewTies(size_t n, const std::vector<TiedSlots>& ties);
 // pass: for few ties.
 void OrderTies(uint32_t* order, size_t n, const std::vector<TiedSlots>& ties);
 
+// The same as OrderTies for any ties: order (n keys) is used up and holds
+// the result after.  Its storage serves the passes, and the ranks are taken
+// from the slots, so no table of ranks is made.
+void OrderManyTies(std::vector<uint32_t>& order, const std::vector<TiedSlots>& ties);
+
 // ranks[p]: the rank of the key at position p, from 0 to rank_count - 1
 // (equal keys share a rank; a rank below another sorts first).  Returns, for
 // each place k, the position whose key the sort brings to k.  The table of

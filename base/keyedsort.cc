@@ -181,6 +181,11 @@ class FoldedKeys {
     const uint64_t x_prefix = prefix(a);
     const uint64_t y_prefix = prefix(b);
     if (x_prefix != y_prefix) return x_prefix < y_prefix ? -1 : 1;
+    return CompareRest(a, b);
+  }
+
+  // Compares keys a and b of the same prefix.
+  int CompareRest(uint32_t a, uint32_t b) const {
     const std::string_view x = keys_.Text(a);
     const std::string_view y = keys_.Text(b);
     const size_t common = x.size() < y.size() ? x.size() : y.size();
@@ -225,6 +230,10 @@ inline uint32_t Digit(uint64_t prefix, int d) {
 constexpr int kUpperDigits = 3;
 constexpr int kUpperShift = 32;
 constexpr size_t kLongRun = 512;
+// Runs of up to this many keys are sorted by insertion, each prefix fetched
+// once: in a merged table most words come several times, and a comparison
+// sort would fetch the prefixes, each from a random place, again and again.
+constexpr size_t kShortRun = 16;
 
 // One pass of the radix sort over count keys from `from` into `to`, by
 // digit(p); counts: the number of keys of each digit value, made the first
@@ -244,6 +253,38 @@ void RadixPass(DigitOf digit, const Index* from, Index* to, size_t count, Count*
   for (size_t k = 0; k < count; ++k) {
     const Index p = from[k];
     to[counts[digit(p)]++] = p;
+  }
+}
+
+// Sorts the m keys of run[0] .. run[m - 1] (m <= kShortRun), which are the
+// slots from `slot` on, and notes those equal.
+template <typename Index, typename Keys>
+void SortShortRun(const FoldedKeys<Keys>& keys, Index* run, size_t m, size_t slot,
+                  std::vector<TiedSlots>& ties) {
+  std::array<uint64_t, kShortRun> prefixes;
+  for (size_t j = 0; j < m; ++j) prefixes[j] = keys.prefix(run[j]);
+  for (size_t i = 1; i < m; ++i) {
+    const uint64_t prefix = prefixes[i];
+    const Index key = run[i];
+    size_t j = i;
+    for (; j > 0; --j) {
+      if (prefixes[j - 1] < prefix) break;
+      if (prefixes[j - 1] == prefix && keys.CompareRest(run[j - 1], key) <= 0) break;
+      prefixes[j] = prefixes[j - 1];
+      run[j] = run[j - 1];
+    }
+    prefixes[j] = prefix;
+    run[j] = key;
+  }
+  size_t tie = 0;
+  for (size_t j = 1; j <= m; ++j) {
+    if (j < m && prefixes[j - 1] == prefixes[j] && keys.CompareRest(run[j - 1], run[j]) == 0) {
+      continue;
+    }
+    if (j - tie > 1) {
+      ties.push_back({static_cast<uint32_t>(slot + tie), static_cast<uint32_t>(slot + j)});
+    }
+    tie = j;
   }
 }
 
@@ -292,6 +333,10 @@ Index* OrderKeys(const FoldedKeys<Keys>& keys, size_t n, Index* order, Index* sp
       const int c = keys.Compare(order[begin], order[begin + 1]);
       if (c > 0) std::swap(order[begin], order[begin + 1]);
       if (c == 0) ties.push_back({static_cast<uint32_t>(begin), static_cast<uint32_t>(end)});
+      return;
+    }
+    if (end - begin <= kShortRun) {
+      SortShortRun(keys, order + begin, end - begin, begin, ties);
       return;
     }
     std::sort(order + begin, order + end, less);
@@ -418,13 +463,14 @@ void Reverse(std::vector<uint32_t>& ranks, uint32_t rank_count, SortOrder order)
 template <typename Index, typename Keys, typename Element, typename Tag>
 void SortTexts(const Keys& access, size_t n, Element* keys, Tag* tags, SortOrder order,
                std::string_view collation) {
-  const auto uppers = std::make_unique_for_overwrite<uint32_t[]>(n);
+  // A vector, so that with many ties the passes can take it over.
+  std::vector<uint32_t> uppers(n);
   std::vector<TiedSlots> ties;
-  uint32_t* from = uppers.get();
+  uint32_t* from = uppers.data();
   {
     const auto first = std::make_unique_for_overwrite<Index[]>(n);
     const auto second = std::make_unique_for_overwrite<Index[]>(n);
-    const Index* sorted = OrderKeys(FoldedKeys<Keys>(access, n, collation, uppers.get()), n,
+    const Index* sorted = OrderKeys(FoldedKeys<Keys>(access, n, collation, uppers.data()), n,
                                     first.get(), second.get(), ties);
     std::copy(sorted, sorted + n, from);
   }
@@ -441,15 +487,8 @@ void SortTexts(const Keys& access, size_t n, Element* keys, Tag* tags, SortOrder
     return;
   }
   // Many ties: the passes work on the ranks.
-  std::vector<uint32_t> ranks(n);
-  uint32_t rank = 0;
-  auto tie = ties.begin();
-  for (size_t k = 0; k < n; ++rank) {
-    const size_t end = tie != ties.end() && tie->begin == k ? (tie++)->end : k + 1;
-    for (; k < end; ++k) ranks[from[k]] = rank;
-  }
-  std::vector<uint32_t> steps = HalvingGapOrder(std::move(ranks), rank);
-  ApplyPermutation(steps.data(), n, keys, tags);
+  OrderManyTies(uppers, ties);
+  ApplyPermutation(uppers.data(), n, keys, tags);
 }
 
 template <typename Keys, typename Element, typename Tag>

@@ -325,7 +325,7 @@ void ExpectBothSortsAsTheSteps(const Texts& words, const Counts& counts, SortOrd
 // largest table whose places fit 16 bits, and the smallest whose do not.
 TEST(SortWithTagsTest, MatchesTheStepsOnLargeTables) {
   std::mt19937 random(4097);
-  for (const int size : {1024, 1500, 4097, 20001, 65535, 65536}) {
+  for (const int size : {1024, 1500, 4097, 20001, 65535, 65536, 70000}) {
     Texts words(static_cast<size_t>(size));
     Counts counts(static_cast<size_t>(size));
     for (int p = 0; p < size; ++p) {

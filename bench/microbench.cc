@@ -351,6 +351,33 @@ void BM_SortWithTagsFrequencyAdversarial(benchmark::State& state) {
 }
 BENCHMARK(BM_SortWithTagsFrequencyAdversarial)->Unit(benchmark::kMicrosecond);
 
+// The table that cntmerge sorts: the five merge inputs that bench_generate
+// writes beside the adversarial file, read one after another into one table.
+// Many of their words recur in other files, so most keys have equals.
+const Tables* MergedTables() {
+  static const Tables* tables = []() -> const Tables* {
+    const char* path = std::getenv("QM_ADVERSARIAL_CNT");
+    if (path == nullptr) return nullptr;
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    qm::CountTable table(qm::WordTableBound);
+    for (int k = 1; k <= 5; ++k) {
+      qm::OpenFile(1, (folder / ("merge" + std::to_string(k) + ".cnt")).string(),
+                   qm::FileMode::Reading);
+      qm::ReadCountEntries(1, table);
+      qm::CloseFile(1);
+    }
+    return new Tables{table.words, table.counts};
+  }();
+  return tables;
+}
+
+void BM_SortWithTagsMerged(benchmark::State& state) {
+  const Tables* t = MergedTables();
+  if (t == nullptr) return state.SkipWithError("QM_ADVERSARIAL_CNT names no count file");
+  SortCopies(state, *t, true);
+}
+BENCHMARK(BM_SortWithTagsMerged)->Unit(benchmark::kMicrosecond);
+
 // Freed memory stays with the process, so that every iteration finds the
 // pages the one before touched: the figures are those of the work itself,
 // not of the system handing the same pages back and forth (a fresh process
