@@ -232,15 +232,15 @@ void BM_CountInWordIndex(benchmark::State& state) {
 BENCHMARK(BM_CountInWordIndex)->Unit(benchmark::kMicrosecond);
 
 void BM_CountInUnorderedMap(benchmark::State& state) {
-  const std::vector<std::string_view>& words = UpperCasedWords();
+  static const std::vector<std::string> words(UpperCasedWords().begin(), UpperCasedWords().end());
   for (auto _ : state) {
     std::unordered_map<std::string, size_t> index;
     std::vector<std::string> distinct;
     std::vector<int16_t> counts;
-    for (const std::string_view word : words) {
-      const auto [at, added] = index.try_emplace(std::string(word), distinct.size());
+    for (const std::string& word : words) {
+      const auto [at, added] = index.try_emplace(word, distinct.size());
       if (added) {
-        distinct.emplace_back(word);
+        distinct.push_back(word);
         counts.push_back(1);
       } else {
         ++counts[at->second];
