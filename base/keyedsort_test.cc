@@ -30,6 +30,23 @@ std::string Byte(int code) {
   return std::string(1, static_cast<char>(code));
 }
 
+// Sorts `keys` with `tags` in both orders, each beside the literal steps.
+::testing::AssertionResult SortsAsTheStepsBothWays(const Counts& keys, const Texts& tags) {
+  for (const SortOrder order : {SortOrder::Ascending, SortOrder::Descending}) {
+    Counts sorted = keys;
+    Texts moved = tags;
+    Counts expected_keys = keys;
+    Texts expected_tags = tags;
+    reference::SortWithTags(expected_keys, 0, 0, &expected_tags, order);
+    SortWithTags(sorted, 0, 0, &moved, order);
+    if (sorted != expected_keys || moved != expected_tags) {
+      return ::testing::AssertionFailure()
+             << (order == SortOrder::Ascending ? "ascending" : "descending") << " differs";
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
 TEST(UpperCaseCollationTest, FoldsOnlyAsciiLowerCase) {
   const std::string_view table = UpperCaseCollation();
   ASSERT_EQ(table.size(), 256u);
@@ -197,16 +214,7 @@ TEST(SortWithTagsTest, IntegerKeysThatSpreadAfterTheFirst) {
     keys[280] = static_cast<int16_t>(late);
     Texts tags;
     for (size_t p = 0; p < keys.size(); ++p) tags.push_back(std::to_string(p));
-    for (const SortOrder order : {SortOrder::Ascending, SortOrder::Descending}) {
-      Counts sorted = keys;
-      Texts moved = tags;
-      Counts expected_keys = keys;
-      Texts expected_tags = tags;
-      reference::SortWithTags(expected_keys, 0, 0, &expected_tags, order);
-      SortWithTags(sorted, 0, 0, &moved, order);
-      EXPECT_EQ(sorted, expected_keys) << late;
-      EXPECT_EQ(moved, expected_tags) << late;
-    }
+    EXPECT_TRUE(SortsAsTheStepsBothWays(keys, tags)) << late;
   }
 }
 
@@ -353,16 +361,7 @@ TEST(SortWithTagsTest, EverySmallArrayOfThreeKeys) {
       for (size_t k = 0, c = code; k < length; ++k, c /= 3) keys[k] = static_cast<int16_t>(c % 3);
       Texts tags(length);
       for (size_t p = 0; p < length; ++p) tags[p] = std::to_string(p);
-      for (const SortOrder order : {SortOrder::Ascending, SortOrder::Descending}) {
-        Counts sorted = keys;
-        Texts moved = tags;
-        Counts expected_keys = keys;
-        Texts expected_tags = tags;
-        reference::SortWithTags(expected_keys, 0, 0, &expected_tags, order);
-        SortWithTags(sorted, 0, 0, &moved, order);
-        ASSERT_EQ(sorted, expected_keys) << "length " << length << " code " << code;
-        ASSERT_EQ(moved, expected_tags) << "length " << length << " code " << code;
-      }
+      ASSERT_TRUE(SortsAsTheStepsBothWays(keys, tags)) << "length " << length << " code " << code;
     }
   }
 }
