@@ -31,11 +31,7 @@ class CountTable {
   explicit CountTable(int bound);
 
   // Stores an entry at the next free index; past the bound is error 9.
-  void Add(std::string_view word, int16_t count) {
-    if (size() > bound_) RaiseError(kSubscriptOutOfRange);
-    words.Add(word);
-    counts.push_back(count);
-  }
+  void Add(std::string_view word, int16_t count) { Add(word, count, word.size()); }
   // The same for a word of which `readable` bytes from its start may be read.
   void Add(std::string_view word, int16_t count, size_t readable) {
     if (size() > bound_) RaiseError(kSubscriptOutOfRange);

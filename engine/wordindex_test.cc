@@ -78,5 +78,21 @@ TEST(WordIndexTest, CollidingHashesStayApart) {
   }
 }
 
+// The hash reads whole groups of eight bytes: what follows a word in its
+// group must not change it, or a word would count apart from itself.
+TEST(WordHashTest, TheBytesAfterAWordDoNotCount) {
+  for (size_t size = 1; size <= 17; ++size) {
+    const std::string word(size, 'W');
+    const std::string one = word + "12345678";
+    const std::string other = word + std::string(8, '\0');
+    EXPECT_EQ(WordHash(std::string_view(one.data(), size)),
+              WordHash(std::string_view(other.data(), size)))
+        << size;
+    EXPECT_NE(WordHash(std::string_view(one.data(), size)),
+              WordHash(std::string_view(one.data(), size + 1)))
+        << size;
+  }
+}
+
 }  // namespace
 }  // namespace qm
