@@ -15,11 +15,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "base/keyedsort.h"
-#include "base/linefiles.h"
-#include "base/strings.h"
-#include "base/testing.h"
-#include "base/texttable.h"
+#include "keyedsort/keyedsort.h"
+#include "files/linefiles.h"
+#include "core/strings.h"
+#include "testing/testing.h"
+#include "core/texttable.h"
 #include "engine/countfile.h"
 #include "engine/wordindex.h"
 #include "engine/words.h"

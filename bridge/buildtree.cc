@@ -1,6 +1,6 @@
 #include "bridge/buildtree.h"
 
-#include "base/filesystem.h"
+#include "files/filesystem.h"
 #include "bridge/filetext.h"
 
 namespace qm {

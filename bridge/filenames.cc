@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "base/ascii.h"
+#include "core/ascii.h"
 
 namespace qm {
 

@@ -10,7 +10,7 @@
 namespace qm {
 
 // The regular files of `folder` whose names match `pattern` (as
-// MatchesWildcard has it, base/ascii.h), in byte order of their names.  A
+// MatchesWildcard has it, core/ascii.h), in byte order of their names.  A
 // folder that cannot be read has none.
 std::vector<std::string> ListMatchingFiles(const std::string& folder, std::string_view pattern);
 

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "base/testing.h"
+#include "testing/testing.h"
 #include "bridge/resourcefiles.h"
 
 namespace qm {

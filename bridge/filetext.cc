@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "base/filesystem.h"
+#include "files/filesystem.h"
 
 namespace qm {
 

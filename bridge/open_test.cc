@@ -8,7 +8,7 @@
 #include <map>
 #include <sstream>
 
-#include "base/testing.h"
+#include "testing/testing.h"
 
 namespace qm {
 namespace {

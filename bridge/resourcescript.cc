@@ -7,7 +7,7 @@
 
 #include "bridge/filetext.h"
 #include "bridge/stylenames.h"
-#include "base/ascii.h"
+#include "core/ascii.h"
 
 namespace qm {
 

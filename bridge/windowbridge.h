@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "shell/bridge.h"
-#include "base/console.h"
+#include "files/console.h"
 
 namespace qm {
 

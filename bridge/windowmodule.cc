@@ -9,7 +9,7 @@
 #include "bridge/buildtree.h"
 #include "bridge/refusedbridge.h"
 #include "bridge/windowbridge.h"
-#include "base/console.h"
+#include "files/console.h"
 
 // Set by the build: the module's folder relative to the installed program's.
 #ifndef QM_WINDOW_MODULE_FROM_BIN

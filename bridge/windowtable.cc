@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "base/ascii.h"
+#include "core/ascii.h"
 
 namespace qm {
 

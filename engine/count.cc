@@ -16,13 +16,14 @@
 #include <string_view>
 #include <vector>
 
-#include "base/errors.h"
-#include "base/keyedsort.h"
-#include "base/linefiles.h"
-#include "base/strings.h"
+#include "core/errors.h"
+#include "keyedsort/keyedsort.h"
+#include "files/linefiles.h"
+#include "core/strings.h"
 #include "engine/countfile.h"
 #include "engine/wordindex.h"
 #include "engine/words.h"
+#include "run/checkline.h"
 
 namespace qm {
 

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/procedure_test_support.h"
-#include "base/errors.h"
+#include "testing/recordinghost.h"
+#include "core/errors.h"
 
 namespace qm::testing {
 namespace {

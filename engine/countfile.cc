@@ -7,8 +7,8 @@
 #include <cstring>
 #include <memory>
 
-#include "base/errors.h"
-#include "base/strings.h"
+#include "core/errors.h"
+#include "core/strings.h"
 
 namespace qm {
 

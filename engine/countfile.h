@@ -13,10 +13,10 @@
 #include <string_view>
 #include <vector>
 
-#include "base/errors.h"
-#include "base/linefiles.h"
-#include "base/strings.h"
-#include "base/texttable.h"
+#include "core/errors.h"
+#include "files/linefiles.h"
+#include "core/strings.h"
+#include "core/texttable.h"
 
 namespace qm {
 

@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "base/errors.h"
-#include "base/linefiles.h"
-#include "base/strings.h"
+#include "core/errors.h"
+#include "files/linefiles.h"
+#include "core/strings.h"
 
 namespace qm {
 namespace {

@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "base/strings.h"
+#include "core/strings.h"
+#include "run/errorhandler.h"
 
 namespace qm {
 

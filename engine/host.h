@@ -13,7 +13,8 @@
 #include <string_view>
 
 #include "engine/countfile.h"
-#include "base/errors.h"
+#include "core/errors.h"
+#include "run/errorhandler.h"
 
 namespace qm {
 

@@ -10,11 +10,12 @@
 #include <cstdint>
 #include <utility>
 
-#include "base/errors.h"
-#include "base/keyedsort.h"
-#include "base/linefiles.h"
-#include "base/strings.h"
+#include "core/errors.h"
+#include "keyedsort/keyedsort.h"
+#include "files/linefiles.h"
+#include "core/strings.h"
 #include "engine/countfile.h"
+#include "run/checkline.h"
 
 namespace qm {
 

@@ -1,7 +1,7 @@
 // Splitting a request text into a file name and an option.
 #include "engine/requests.h"
 
-#include "base/strings.h"
+#include "core/strings.h"
 
 namespace qm {
 

@@ -8,14 +8,15 @@
 
 #include <string>
 
-#include "base/errors.h"
-#include "base/filecopy.h"
-#include "base/keyedsort.h"
-#include "base/linefiles.h"
-#include "base/names.h"
-#include "base/strings.h"
+#include "core/errors.h"
+#include "files/filecopy.h"
+#include "keyedsort/keyedsort.h"
+#include "files/linefiles.h"
+#include "files/names.h"
+#include "core/strings.h"
 #include "engine/countfile.h"
 #include "engine/requests.h"
+#include "run/checkline.h"
 
 namespace qm {
 

@@ -6,11 +6,12 @@
 #include <cstdint>
 #include <string_view>
 
-#include "base/errors.h"
-#include "base/linefiles.h"
-#include "base/strings.h"
+#include "core/errors.h"
+#include "files/linefiles.h"
+#include "core/strings.h"
 #include "engine/countfile.h"
 #include "engine/requests.h"
+#include "run/checkline.h"
 
 namespace qm {
 

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "base/texttable.h"
+#include "core/texttable.h"
 
 namespace qm {
 

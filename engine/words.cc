@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "base/errors.h"
+#include "core/errors.h"
 
 namespace qm {
 

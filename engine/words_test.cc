@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "base/errors.h"
-#include "base/strings.h"
-#include "base/testing.h"
+#include "core/errors.h"
+#include "core/strings.h"
+#include "testing/testing.h"
 
 namespace qm {
 namespace {

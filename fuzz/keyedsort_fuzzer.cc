@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "base/errors.h"
-#include "base/keyedsort.h"
-#include "base/keyedsort_reference.h"
-#include "base/texttable.h"
+#include "core/errors.h"
+#include "keyedsort/keyedsort.h"
+#include "testing/keyedsort_reference.h"
+#include "core/texttable.h"
 #include "fuzz/check.h"
 
 namespace {

@@ -26,9 +26,9 @@
 #include <utility>
 #include <vector>
 
-#include "base/errors.h"
-#include "base/linefiles.h"
-#include "base/strings.h"
+#include "core/errors.h"
+#include "files/linefiles.h"
+#include "core/strings.h"
 #include "engine/countfile.h"
 #include "fuzz/check.h"
 

@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "fuzz/check.h"
-#include "base/errors.h"
-#include "base/strings.h"
+#include "core/errors.h"
+#include "core/strings.h"
 
 namespace {
 

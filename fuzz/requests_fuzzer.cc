@@ -18,8 +18,8 @@
 #include "engine/merge.h"
 #include "engine/requests.h"
 #include "fuzz/check.h"
-#include "base/errors.h"
-#include "base/linefiles.h"
+#include "core/errors.h"
+#include "files/linefiles.h"
 
 namespace {
 

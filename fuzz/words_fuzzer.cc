@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/errors.h"
+#include "core/errors.h"
 #include "engine/words.h"
 #include "fuzz/check.h"
 

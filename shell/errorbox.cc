@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "base/linefiles.h"
-#include "base/strings.h"
+#include "files/linefiles.h"
+#include "core/strings.h"
 
 namespace qm {
 

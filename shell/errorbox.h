@@ -7,7 +7,8 @@
 #include <cstdint>
 
 #include "shell/bridge.h"
-#include "base/errors.h"
+#include "core/errors.h"
+#include "run/errorhandler.h"
 
 namespace qm {
 

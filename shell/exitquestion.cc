@@ -2,7 +2,7 @@
 
 #include "shell/exitquestion.h"
 
-#include "base/linefiles.h"
+#include "files/linefiles.h"
 
 namespace qm {
 

@@ -9,7 +9,7 @@
 #include "engine/count.h"
 #include "engine/sort.h"
 #include "engine/totals.h"
-#include "base/linefiles.h"
+#include "files/linefiles.h"
 
 namespace qm {
 

@@ -5,7 +5,7 @@
 #include "shell/bridge.h"
 #include "shell/shell.h"
 #include "shell/usage.h"
-#include "base/runmain.h"
+#include "run/runmain.h"
 
 int main(int argc, char** argv) {
   // "--help" or "--version" as the whole command line answers without a window.

@@ -5,7 +5,7 @@
 #include "shell/exitquestion.h"
 #include "shell/filecommands.h"
 #include "shell/mergedialog.h"
-#include "base/linefiles.h"
+#include "files/linefiles.h"
 
 namespace qm {
 

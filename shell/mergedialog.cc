@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "engine/merge.h"
-#include "base/linefiles.h"
-#include "base/strings.h"
+#include "files/linefiles.h"
+#include "core/strings.h"
 
 namespace qm {
 

@@ -9,20 +9,16 @@
 #include "shell/mainloop.h"
 #include "shell/shellhost.h"
 #include "shell/shellstate.h"
-#include "base/errors.h"
-#include "base/runmain.h"
+#include "core/errors.h"
+#include "run/runmain.h"
+#include "run/errorhandler.h"
 
 namespace qm {
-
-namespace {
-
-
-}  // namespace
 
 int RunShell(const BridgeOpener& open) {
   const std::unique_ptr<Bridge> bridge = ConnectBridge(open);
   ShellErrorHandler handler(*bridge);
-  // The shared handler lives on this stack: it must leave office with it.
+  // The shared handler lives on this stack: it must be removed with it.
   const ErrorHandlerScope scope;
   ShellState state;
   try {

@@ -13,7 +13,7 @@ namespace qm {
 // (check lines, a refused connection) passes through.
 int RunShell(const BridgeOpener& open);
 
-// RunShell as the program's whole life (RunToEnd, base/runmain.h): a
+// RunShell as the program's whole life (RunToEnd, run/runmain.h): a
 // ProgramEnd gives its status, and every file is closed at the end.  A
 // failure to write the console ends it with one line on standard error and
 // status 2.  Returns the exit status.

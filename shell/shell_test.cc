@@ -17,12 +17,13 @@
 #include <string_view>
 #include <vector>
 
-#include "base/console.h"
-#include "base/errors.h"
-#include "base/testing.h"
+#include "files/console.h"
+#include "core/errors.h"
+#include "testing/testing.h"
 #include "bridge/script/scriptbridge.h"
 #include "shell/shell.h"
 #include "shell/shellstate.h"
+#include "run/errorhandler.h"
 
 namespace qm::testing {
 namespace {

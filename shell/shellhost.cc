@@ -2,8 +2,8 @@
 
 #include "shell/shellhost.h"
 
-#include "base/errors.h"
-#include "base/linefiles.h"
+#include "core/errors.h"
+#include "files/linefiles.h"
 
 namespace qm {
 

@@ -2,7 +2,7 @@
 
 #include "shell/startup.h"
 
-#include "base/errors.h"
+#include "core/errors.h"
 
 namespace qm {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "base/usage_test_support.h"
+#include "testing/usagechecks.h"
 
 namespace qm {
 namespace {

@@ -13,7 +13,7 @@
 #include "bridge/filenames.h"
 #include "bridge/refusedbridge.h"
 #include "bridge/resourcefiles.h"
-#include "base/errors.h"
+#include "core/errors.h"
 
 namespace qm {
 

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <sstream>
 
-#include "base/errors.h"
-#include "base/testing.h"
-#include "bridge/testing/counterpartcases.h"
+#include "core/errors.h"
+#include "testing/testing.h"
+#include "testing/counterpartcases.h"
 
 namespace qm {
 namespace {

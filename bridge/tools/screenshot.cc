@@ -28,7 +28,7 @@
 #include "bridge/resourcefiles.h"
 #include "bridge/window/desktopbridge.h"
 #include "shell/shell.h"
-#include "base/console.h"
+#include "files/console.h"
 
 namespace {
 

@@ -34,7 +34,7 @@
 #include "bridge/windowbridge.h"
 #include "bridge/windowmodel.h"
 #include "shell/bridge.h"
-#include "base/console.h"
+#include "files/console.h"
 
 class QLabel;
 class QMainWindow;

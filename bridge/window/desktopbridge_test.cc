@@ -34,10 +34,10 @@
 #include <optional>
 #include <sstream>
 
-#include "base/console.h"
-#include "base/linefiles.h"
-#include "base/testing.h"
-#include "bridge/testing/counterpartcases.h"
+#include "files/console.h"
+#include "files/linefiles.h"
+#include "testing/testing.h"
+#include "testing/counterpartcases.h"
 #include "bridge/window/dialogwidgets.h"
 
 namespace fs = std::filesystem;

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <map>
 
-#include "base/testing.h"
+#include "testing/testing.h"
 
 namespace qm {
 namespace {

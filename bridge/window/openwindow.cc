@@ -16,7 +16,7 @@
 #include "bridge/window/desktopbridge.h"
 #include "bridge/window/displayprobe.h"
 #include "bridge/windowbridge.h"
-#include "base/errors.h"
+#include "core/errors.h"
 
 namespace qm {
 

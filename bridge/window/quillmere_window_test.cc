@@ -26,8 +26,8 @@
 #include <string_view>
 #include <vector>
 
-#include "base/linefiles.h"
-#include "base/testing.h"
+#include "files/linefiles.h"
+#include "testing/testing.h"
 #include "shell/bridge.h"
 #include "shell/shell.h"
 

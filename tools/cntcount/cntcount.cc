@@ -2,9 +2,10 @@
 
 #include "engine/count.h"
 #include "engine/requests.h"
-#include "base/errors.h"
-#include "base/linefiles.h"
+#include "core/errors.h"
+#include "files/linefiles.h"
 #include "tools/common/toolhost.h"
+#include "run/checkline.h"
 
 namespace qm {
 

@@ -8,7 +8,7 @@ namespace qm {
 
 // Counts the words of the text file named by the first word of
 // `command_tail` into its count file, beside it; returns the exit status.
-// Check lines and failures end the program (RunMain, base/runmain.h,
+// Check lines and failures end the program (RunMain, run/runmain.h,
 // reports them).
 int RunCntcount(std::string_view command_tail);
 

@@ -1,7 +1,7 @@
 // cntcount: counts the words of a text file into a count file, as the
 // interactive program's count command does.  Usage: cntcount NOTES.TXT
 
-#include "base/runmain.h"
+#include "run/runmain.h"
 #include "tools/cntcount/cntcount.h"
 #include "tools/common/usage.h"
 

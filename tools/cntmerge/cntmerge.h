@@ -8,7 +8,7 @@ namespace qm {
 
 // Merges the inputs named before the first "/" of `command_tail` into the
 // file named after it; returns the exit status.  Check lines and failures
-// end the program (RunMain, base/runmain.h, reports them).
+// end the program (RunMain, run/runmain.h, reports them).
 int RunCntmerge(std::string_view command_tail);
 
 }  // namespace qm

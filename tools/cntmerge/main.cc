@@ -1,7 +1,7 @@
 // cntmerge: merges one to five count files into one, adding the counts of
 // identical words.  Usage: cntmerge A.CNT B.CNT /C.CNT
 
-#include "base/runmain.h"
+#include "run/runmain.h"
 #include "tools/cntmerge/cntmerge.h"
 #include "tools/common/usage.h"
 

@@ -1,7 +1,7 @@
 #include "tools/cntsort/cntsort.h"
 
 #include "engine/sort.h"
-#include "base/errors.h"
+#include "core/errors.h"
 #include "tools/common/toolhost.h"
 
 namespace qm {

@@ -9,7 +9,7 @@ namespace qm {
 
 // Sorts the count file named by `command_tail` ("WORDS.CNT /A") as its
 // option says; returns the exit status.  Check lines and failures end the
-// program (RunMain, base/runmain.h, reports them).
+// program (RunMain, run/runmain.h, reports them).
 int RunCntsort(std::string_view command_tail);
 
 }  // namespace qm

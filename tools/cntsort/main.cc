@@ -2,7 +2,7 @@
 // file in alphabetic (/A) or frequency (/F, the default) order.
 // Usage: cntsort WORDS.CNT /A
 
-#include "base/runmain.h"
+#include "run/runmain.h"
 #include "tools/cntsort/cntsort.h"
 #include "tools/common/usage.h"
 

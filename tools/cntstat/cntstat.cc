@@ -1,7 +1,7 @@
 #include "tools/cntstat/cntstat.h"
 
 #include "engine/totals.h"
-#include "base/errors.h"
+#include "core/errors.h"
 #include "tools/common/toolhost.h"
 
 namespace qm {

@@ -8,7 +8,7 @@ namespace qm {
 
 // Prints the totals of the count file named by the first word of
 // `command_tail`; returns the exit status.  Check lines and failures end the
-// program (RunMain, base/runmain.h, reports them).
+// program (RunMain, run/runmain.h, reports them).
 int RunCntstat(std::string_view command_tail);
 
 }  // namespace qm

@@ -1,7 +1,7 @@
 // cntstat: prints the total number of words and the number of different
 // words of a count file.  Usage: cntstat WORDS.CNT
 
-#include "base/runmain.h"
+#include "run/runmain.h"
 #include "tools/cntstat/cntstat.h"
 #include "tools/common/usage.h"
 

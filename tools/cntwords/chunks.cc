@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "base/filesystem.h"
+#include "files/filesystem.h"
 #include "tools/cntwords/splitter.h"
 #include "tools/cntwords/utf8.h"
 #include "tools/cntwords/wordchars.h"

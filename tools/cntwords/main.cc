@@ -15,10 +15,10 @@
 #include <utility>
 #include <vector>
 
-#include "base/errors.h"
-#include "base/filesystem.h"
-#include "base/linefiles.h"
-#include "base/version.h"
+#include "core/errors.h"
+#include "files/filesystem.h"
+#include "files/linefiles.h"
+#include "core/version.h"
 #include "tools/cntwords/counter.h"
 #include "tools/cntwords/options.h"
 #include "tools/cntwords/output.h"

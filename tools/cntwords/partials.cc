@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "base/filesystem.h"
+#include "files/filesystem.h"
 #include "tools/cntwords/chunks.h"
 #include "tools/cntwords/utf8.h"
 

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "base/commandtail.h"
-#include "base/linefiles.h"
+#include "core/commandtail.h"
+#include "files/linefiles.h"
 
 namespace qm {
 

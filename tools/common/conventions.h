@@ -1,8 +1,9 @@
 // What the command-line tools share: their error handler.  They run and end
-// as every program of the suite does (base/runmain.h).
+// as every program of the suite does (run/runmain.h).
 #pragma once
 
-#include "base/errors.h"
+#include "core/errors.h"
+#include "run/errorhandler.h"
 
 namespace qm {
 

@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "base/errors.h"
-#include "base/linefiles.h"
-#include "base/runmain.h"
-#include "base/version.h"
-#include "tools/common/program_test_support.h"
+#include "core/errors.h"
+#include "files/linefiles.h"
+#include "run/runmain.h"
+#include "core/version.h"
+#include "testing/programs.h"
 #include "tools/common/usage.h"
+#include "run/checkline.h"
+#include "run/errorhandler.h"
 
 namespace qm {
 namespace {
@@ -56,8 +58,16 @@ TEST_F(ConventionsTest, ToolErrorHandlerLines) {
 // The request the last body saw.
 std::string seen_request;
 
-// Each run ends the same way, and a handler the body put in force leaves
-// office with the run: the next run starts with none.
+// What ReportError prints for error `number` now: the report of the handler
+// in force, or the one without a handler.
+std::string ReportNow(int number) {
+  ConsoleCapture capture;
+  ReportError(NumberedError(number));
+  return capture.Take();
+}
+
+// Each run ends the same way, and a handler the body put in force is removed
+// with the run: the next run starts with none.
 TEST_F(ConventionsTest, RunMainEndsEveryPathTheSameWay) {
   static ToolErrorHandler handler;
   struct Case {
@@ -97,8 +107,14 @@ TEST_F(ConventionsTest, RunMainEndsEveryPathTheSameWay) {
   for (const Case& c : cases) {
     ConsoleCapture capture;
     EXPECT_EQ(RunMain("cntstat", ToolUsage("cntstat"), 3, argv, c.body), c.status) << c.what;
-    EXPECT_EQ(ErrorHandlerInForce(), nullptr) << c.what;
     const std::string out = capture.Take();
+    std::string without_handler;
+    {
+      ConsoleCapture report;
+      ReportWithoutHandler(NumberedError(kSubscriptOutOfRange));
+      without_handler = report.Take();
+    }
+    EXPECT_EQ(ReportNow(kSubscriptOutOfRange), without_handler) << c.what;
     std::string expected;
     if (c.out != nullptr) {
       expected = c.out;
@@ -128,7 +144,9 @@ TEST_F(ConventionsTest, RunMainTakesTheCommandTail) {
 // A handler in force before a run is again in force after it, whatever the
 // run installed.
 TEST_F(ConventionsTest, RunMainGivesBackTheHandlerBeforeIt) {
-  ToolErrorHandler outer;
+  struct OuterHandler : ErrorHandler {
+    int Report(const NumberedError&) override { return 42; }
+  } outer;
   const ErrorHandlerScope scope(&outer);
   const char* argv[] = {"tool"};
   static ToolErrorHandler inner;
@@ -140,7 +158,7 @@ TEST_F(ConventionsTest, RunMainGivesBackTheHandlerBeforeIt) {
                     }),
             kStatusError);
   EXPECT_EQ(capture.Take(), "Error 64  Ocurred\r\n");
-  EXPECT_EQ(ErrorHandlerInForce(), &outer);
+  EXPECT_EQ(ReportError(NumberedError(kBadFileName)), 42);
 }
 
 // Every file is closed when the tool ends, and one still being written when

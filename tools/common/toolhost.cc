@@ -1,7 +1,8 @@
 #include "tools/common/toolhost.h"
 
-#include "base/errors.h"
+#include "core/errors.h"
 #include "tools/common/conventions.h"
+#include "run/errorhandler.h"
 
 namespace qm {
 

@@ -1,0 +1,31 @@
+// Whole files copied or given a further name, each replacing its target
+// whole (see replacingwriter.h), as a backup is kept.
+#pragma once
+
+#include <string_view>
+
+#include "files/names.h"
+
+namespace qm {
+
+// Copies `from` to `to` byte for byte, replacing `to` whole; does nothing when
+// both names reach the same file.  The copy takes the permission bits of
+// `from` and, where the caller may set them, its owner and group.  Only a
+// regular file is copied: anything else is error kAccessDenied, before a
+// byte is written.  Raises the errors of OpenFile.
+void CopyFile(const ResolvedName& from, const ResolvedName& to);
+void CopyFile(std::string_view from, std::string_view to);
+
+// Makes `to` a further name of the data of `from`, replacing `to` whole,
+// where that can stand for a copy once `from` is replaced by a new file:
+// `from` is a regular file with no other name, not reached through a link,
+// and on the file system of `to`.  False, with nothing changed, where it
+// cannot (the caller copies instead).  Raises the errors of OpenFile.
+bool LinkFile(const ResolvedName& from, const ResolvedName& to);
+bool LinkFile(std::string_view from, std::string_view to);
+
+// Replaces `name` by a copy of its own bytes, with its rights, so that it no
+// longer shares its data with another name.
+void UnshareFile(std::string_view name);
+
+}  // namespace qm

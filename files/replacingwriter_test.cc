@@ -1,0 +1,199 @@
+#include "files/replacingwriter.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/errors.h"
+#include "testing/filefolder.h"
+#include "files/filesystem.h"
+#include "files/linefiles.h"
+
+namespace qm {
+namespace {
+
+// Files written through the numbered line files and replaced whole.
+class ReplacingWriterTest : public FileFolderTest {};
+
+TEST_F(ReplacingWriterTest, WritingReplacesTheFileThatMatchesWithoutRegardToCase) {
+  std::filesystem::create_directory(Path("Sub"));
+  WriteBytes("Out.Cnt", "old content that is longer\r\n");
+  WriteText("OUT.CNT", "new\r\n");
+  WriteText("sub\\New.CNT", "created\r\n");
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"Out.Cnt", "Sub"}));
+  EXPECT_EQ(ReadBytes("Out.Cnt"), "new\r\n");
+  EXPECT_EQ(Entries("Sub"), std::vector<std::string>{"New.CNT"});
+  EXPECT_EQ(ReadBytes("Sub/New.CNT"), "created\r\n");
+}
+
+TEST_F(ReplacingWriterTest, ReplacementKeepsPermissionsAndLinks) {
+  WriteBytes("real.cnt", "old");
+  chmod(Path("real.cnt").c_str(), 0640);
+  std::filesystem::create_symlink("real.cnt", Path("link.cnt"));
+  WriteText("LINK.CNT", "new");
+  EXPECT_TRUE(std::filesystem::is_symlink(Path("link.cnt")));
+  EXPECT_EQ(ReadBytes("real.cnt"), "new");
+  struct stat status;
+  ASSERT_EQ(stat(Path("real.cnt").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0640u);
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"link.cnt", "real.cnt"}));
+}
+
+// A user who may not give the new file the old one's group (no member of
+// it) replaces the file with one of the user's own group, which then gets
+// no more access than everyone else had.
+TEST_F(ReplacingWriterTest, ANewGroupGainsNoAccess) {
+  if (geteuid() != 0) GTEST_SKIP() << "acting as another user needs the superuser";
+  constexpr uid_t kUser = 4242;
+  constexpr gid_t kOldGroup = 4343, kUsersGroup = 4545;
+  const struct {
+    mode_t before, after;
+  } cases[] = {{0660, 0600}, {0664, 0644}, {0646, 0646}, {0600, 0600}};
+  ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.before);
+    WriteBytes("w.cnt", "old");
+    ASSERT_EQ(chown(Path("w.cnt").c_str(), kUser, kOldGroup), 0);
+    ASSERT_EQ(chmod(Path("w.cnt").c_str(), c.before), 0);
+    ASSERT_EQ(setegid(kUsersGroup), 0);
+    ASSERT_EQ(seteuid(kUser), 0);
+    const int number = ErrorOf([&] { WriteText("w.cnt", "new"); });
+    ASSERT_EQ(seteuid(0), 0);
+    ASSERT_EQ(setegid(0), 0);
+    EXPECT_EQ(number, 0);
+    struct stat status;
+    ASSERT_EQ(stat(Path("w.cnt").c_str(), &status), 0);
+    EXPECT_EQ(ReadBytes("w.cnt"), "new");
+    EXPECT_EQ(status.st_uid, kUser);
+    EXPECT_EQ(status.st_gid, kUsersGroup);
+    EXPECT_EQ(status.st_mode & 07777, c.after);
+  }
+}
+
+TEST_F(ReplacingWriterTest, DevicesAreWrittenInPlace) {
+  OpenFile(1, "/dev/null", FileMode::Writing);
+  PrintText(1, "discarded");
+  CloseFile(1);
+  struct stat status;
+  ASSERT_EQ(stat("/dev/null", &status), 0);
+  EXPECT_TRUE(S_ISCHR(status.st_mode));
+}
+
+TEST_F(ReplacingWriterTest, TargetKeepsItsContentUntilTheClose) {
+  WriteBytes("out.cnt", "old");
+  OpenFile(1, Path("out.cnt"), FileMode::Writing);
+  PrintText(1, "new");
+  EXPECT_EQ(ReadBytes("out.cnt"), "old");
+  CloseFile(1);
+  EXPECT_EQ(ReadBytes("out.cnt"), "new");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"out.cnt"});
+}
+
+// Every file-system call of an open, a write and a close is made to fail in
+// turn: each failure raises its number, and the target keeps its old content
+// with no temporary left beside it.
+TEST_F(ReplacingWriterTest, FailingCallsLeaveTheTargetAsItWas) {
+  const std::string content(150 * 1024, 'c');  // more than one buffer
+  const auto write_all = [&] {
+    OpenFile(1, Path("out.cnt"), FileMode::Writing);
+    PrintText(1, content);
+    PrintText(1, content);
+    EndPrintLine(1);
+    CloseFile(1);
+  };
+  const struct {
+    int error;
+    int number;
+  } cases[] = {{ENOSPC, kDiskFull},     {EFBIG, kDiskFull},       {EIO, kDeviceIOError},
+               {EACCES, kAccessDenied}, {EROFS, kWriteProtected}, {EMFILE, kTooManyFiles}};
+  for (const auto& c : cases) {
+    WriteBytes("out.cnt", "old");
+    testing::FailFileSystemCall(0, 0);
+    write_all();
+    const int calls = testing::FileSystemCallCount();
+    ASSERT_GT(calls, 5);
+    for (int k = 1; k <= calls; ++k) {
+      SCOPED_TRACE("errno " + std::to_string(c.error) + " at call " + std::to_string(k));
+      WriteBytes("out.cnt", "old");
+      testing::FailFileSystemCall(k, c.error);
+      EXPECT_EQ(ErrorOf(write_all), c.number);
+      // A failed writer stays open until closed; its close repeats the error.
+      const int at_close = ErrorOf([] { CloseFile(1); });
+      EXPECT_TRUE(at_close == 0 || at_close == c.number) << at_close;
+      testing::FailFileSystemCall(0, 0);
+      EXPECT_EQ(ReadBytes("out.cnt"), "old");
+      EXPECT_EQ(Entries(), std::vector<std::string>{"out.cnt"});
+    }
+    testing::FailFileSystemCall(calls + 1, c.error);
+    write_all();
+    EXPECT_EQ(ReadBytes("out.cnt"), content + content + "\r\n");
+  }
+}
+
+// A real full disk: the file size limit stops the writes of a child process.
+TEST_F(ReplacingWriterTest, FullDiskLeavesNoPartialFile) {
+  WriteBytes("out.cnt", "old");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{16 * 1024, 16 * 1024};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const int number = ErrorOf([&] {
+      OpenFile(1, Path("out.cnt"), FileMode::Writing);
+      for (int i = 0; i < 10000; ++i) {
+        PrintText(1, "A LINE OF THE NEW CONTENT");
+        EndPrintLine(1);
+      }
+      CloseFile(1);
+    });
+    _exit(number);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), kDiskFull);
+  EXPECT_EQ(ReadBytes("out.cnt"), "old");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"out.cnt"});
+}
+
+// An interrupt or a termination signal removes the temporaries of the files
+// being written, and the signal still ends the program.
+TEST_F(ReplacingWriterTest, StopSignalsRemoveTemporaries) {
+  WriteText("warmup.cnt", "");  // the handlers are in place from the first write
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    SCOPED_TRACE(signal_number);
+    struct sigaction action {};
+    sigaction(signal_number, nullptr, &action);
+    if (action.sa_handler == SIG_IGN) continue;  // ignored where the tests run
+    WriteBytes("out.cnt", "old");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const rlimit no_core{0, 0};
+      setrlimit(RLIMIT_CORE, &no_core);
+      OpenFile(1, Path("out.cnt"), FileMode::Writing);
+      OpenFile(2, Path("new.cnt"), FileMode::Writing);
+      PrintText(1, std::string(200 * 1024, 'n'));
+      kill(getpid(), signal_number);
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), signal_number);
+    EXPECT_EQ(ReadBytes("out.cnt"), "old");
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"out.cnt", "warmup.cnt"}));
+  }
+}
+
+}  // namespace
+}  // namespace qm

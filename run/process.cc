@@ -1,0 +1,47 @@
+// What every program does first: signals and the memory reserve.
+
+#include "run/process.h"
+
+#include <cstdlib>
+#include <new>
+
+#include "core/errors.h"
+#include "files/filesystem.h"
+#include "run/temporaries.h"
+
+namespace qm {
+
+namespace {
+
+// Enough for the exception, the console's buffer and the last report.
+constexpr size_t kReserveSize = 64 * 1024;
+
+void* memory_reserve = nullptr;
+
+// Called by operator new when an allocation fails.  Giving the reserve back
+// and retrying could let the program go on with no reserve left, so the
+// first failure is the end of the work.
+void GiveBackReserveAndFail() {
+  std::free(memory_reserve);
+  memory_reserve = nullptr;
+  throw std::bad_alloc();
+}
+
+}  // namespace
+
+bool PrepareProcess() {
+  PrepareSignals();
+  if (memory_reserve == nullptr) memory_reserve = std::malloc(kReserveSize);
+  if (memory_reserve == nullptr) return false;
+  std::set_new_handler(GiveBackReserveAndFail);
+  return true;
+}
+
+int ReportNoMemoryAtStart() {
+  static constexpr char kLine[] = "Error 7 with no error handler installed\r\n";
+  // Failing here has nowhere to be reported.
+  static_cast<void>(fs::WriteStandardOutput(kLine, sizeof kLine - 1));
+  return kStatusError;
+}
+
+}  // namespace qm

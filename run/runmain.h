@@ -1,0 +1,35 @@
+// The run of a program of the suite, from main() to its exit status: the
+// start-up preparation, --help and --version, the report of a failure, the
+// program end and the files closed.  cntmerge, cntstat, cntsort, cntcount
+// and quillmere all run this way; each gives its usage text and its body.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+namespace qm {
+
+// A program's work on its command tail (its arguments joined by blanks).
+// Returns the exit status of a normal end; a check line ends it by a
+// ProgramEnd, a failure by a NumberedError.
+using ProgramBody = std::function<int(std::string_view command_tail)>;
+
+// Runs `work` to the program's end and returns the exit status: its result,
+// or a ProgramEnd's status, or the report of a NumberedError by the handler
+// in force (running out of memory is error 7); any other failure prints
+// "Error: " and what it says, status 2.  All files are then closed.  A
+// failure to write standard output ends it with one line on standard error
+// ("PROGRAM: write error: ...") and status 2.  The handlers that `work`
+// installs are removed when the run ends.
+int RunToEnd(std::string_view program, const std::function<int()>& work);
+
+// The whole main() of a program: prepares the process for signals and for
+// running out of memory (run/process.h), then runs `body` on the command
+// tail to the end as RunToEnd does.  A command tail that is exactly "--help"
+// prints `usage`, the program's own usage text, instead, and one that is
+// exactly "--version" the suite's version text for `program`
+// (core/version.h); a file of either name is still reachable as ./--help.
+int RunMain(std::string_view program, std::string_view usage, int argc, const char* const* argv,
+            const ProgramBody& body);
+
+}  // namespace qm

@@ -1,0 +1,87 @@
+// The registry of temporaries and the signal handlers that remove them.
+
+#include "run/temporaries.h"
+
+#include <limits.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+namespace qm {
+
+namespace {
+
+// Fixed storage, so the signal handler reads it without allocating.
+constexpr int kTemporarySlots = 64;
+char temporary_paths[kTemporarySlots][PATH_MAX];
+volatile sig_atomic_t temporary_live[kTemporarySlots];
+
+// Every signal whose default action ends the program.  SIGXFSZ is not one
+// of them: it is ignored, so a write beyond the file-size limit fails with
+// EFBIG like any full disk.
+constexpr int kStopSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM,   SIGPIPE, SIGALRM,
+                                SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF};
+
+extern "C" void RemoveTemporariesAndStop(int signal_number) {
+  const int saved_errno = errno;
+  for (int i = 0; i < kTemporarySlots; ++i) {
+    if (temporary_live[i]) ::unlink(temporary_paths[i]);
+  }
+  errno = saved_errno;
+  // The handler was reset to the default action on entry; the signal is
+  // delivered again as soon as the handler returns, and ends the program.
+  ::raise(signal_number);
+}
+
+void InstallStopHandlers() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  struct sigaction action {};
+  action.sa_handler = RemoveTemporariesAndStop;
+  sigemptyset(&action.sa_mask);
+  for (int signal_number : kStopSignals) sigaddset(&action.sa_mask, signal_number);
+  action.sa_flags = static_cast<int>(SA_RESETHAND);
+  for (int signal_number : kStopSignals) {
+    struct sigaction old_action {};
+    if (::sigaction(signal_number, nullptr, &old_action) != 0) continue;
+    // A signal the program was started with ignored (or handles itself)
+    // stays as it is.
+    if ((old_action.sa_flags & SA_SIGINFO) != 0 || old_action.sa_handler != SIG_DFL) continue;
+    ::sigaction(signal_number, &action, nullptr);
+  }
+}
+
+}  // namespace
+
+void PrepareSignals() {
+  ::signal(SIGXFSZ, SIG_IGN);
+  InstallStopHandlers();
+}
+
+int RegisterTemporary(const std::string& path) {
+  InstallStopHandlers();
+  if (path.size() >= PATH_MAX) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
+  for (int i = 0; i < kTemporarySlots; ++i) {
+    if (temporary_live[i]) continue;
+    std::memcpy(temporary_paths[i], path.c_str(), path.size() + 1);
+    // The path must be complete before the handler may see the slot.
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    temporary_live[i] = 1;
+    return i;
+  }
+  errno = EMFILE;
+  return -1;
+}
+
+void ReleaseTemporary(int slot) {
+  if (slot >= 0 && slot < kTemporarySlots) temporary_live[slot] = 0;
+}
+
+}  // namespace qm

@@ -1,0 +1,513 @@
+// The built programs as processes meet the conditions of a process: signals
+// from outside (sent while a temporary is being written: the program is
+// traced and the signal is sent at its first write to a temporary), the
+// file-size limit with SIGXFSZ at its default action, standard output on a
+// full device or a closed pipe, and memory limits from the floor upwards.
+// After each run the folder must hold exactly what it should: the old files
+// byte for byte, nothing partial, no temporary.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/auxv.h>
+#include <sys/ptrace.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/user.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "testing/programs.h"
+
+namespace qm::testing {
+namespace {
+
+constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM,   SIGPIPE, SIGALRM,
+                                  SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF};
+
+struct Launch {
+  std::string program;
+  std::vector<std::string> args;
+  std::string script;            // quillmere's script (QLM_SCRIPT); "" for a tool
+  std::vector<std::string> env;  // more variables, "NAME=VALUE"
+  std::string out_path;          // standard output; "" to capture it
+  bool out_closed_pipe = false;  // standard output a pipe nobody reads
+  long file_size = -1;           // RLIMIT_FSIZE in bytes; SIGXFSZ at its default
+  long address_space_kib = -1;   // RLIMIT_AS
+  int ignored_signal = 0;        // ignored when the program starts
+  int signal_at_temporary = 0;   // sent at the first write to a temporary
+  bool watch_exec = false;       // tell whether the program's own code started
+};
+
+struct Outcome {
+  int status = -1;  // exit status, or -signal
+  std::string out;
+  std::string err;
+  bool temporary_written = false;  // the signal was sent while one was written
+  bool loaded = true;              // with watch_exec: its own code started
+};
+
+// Whether descriptor `fd` of process `pid` is a file in `folder`.  The
+// programs write a file there only through a temporary beside it, so that
+// is a temporary.
+bool IsFileIn(pid_t pid, unsigned long long fd, const std::string& folder) {
+  const std::string link = "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd);
+  char target[4096] = {};
+  const ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
+  return n > 0 && std::string_view(target).starts_with(folder + "/");
+}
+
+// Lets the traced child run until it enters a write to a temporary, sends
+// `signal_number` then and lets it go; false when it ended before.
+bool SignalAtTemporaryWrite(pid_t pid, int signal_number, const std::string& folder, int& wstatus) {
+  if (waitpid(pid, &wstatus, 0) != pid || !WIFSTOPPED(wstatus)) return false;  // at exec
+  ptrace(PTRACE_SETOPTIONS, pid, 0, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
+  int pass = 0;  // a signal of the child's own, passed on
+  for (;;) {
+    if (ptrace(PTRACE_SYSCALL, pid, 0, pass) != 0) return false;
+    if (waitpid(pid, &wstatus, 0) != pid) return false;
+    if (WIFEXITED(wstatus) || WIFSIGNALED(wstatus)) return false;
+    pass = 0;
+    if (WSTOPSIG(wstatus) != (SIGTRAP | 0x80)) {
+      pass = WSTOPSIG(wstatus);
+      continue;
+    }
+    __ptrace_syscall_info info{};
+    if (ptrace(PTRACE_GET_SYSCALL_INFO, pid, sizeof info, &info) <= 0) continue;
+    if (info.op != PTRACE_SYSCALL_INFO_ENTRY || info.entry.nr != SYS_write ||
+        !IsFileIn(pid, info.entry.args[0], folder)) {
+      continue;
+    }
+    kill(pid, signal_number);
+    ptrace(PTRACE_DETACH, pid, 0, 0);
+    return true;
+  }
+}
+
+// The traced child, stopped after its exec, runs until the program's own
+// entry point and is let go there: true.  False when the dynamic loader
+// failed before (it could not map the libraries, or crashed doing so);
+// `wstatus` then tells how the process ended.
+bool RunToEntry(pid_t pid, int& wstatus) {
+  // A stopped child that is not where it should be goes on untraced, with
+  // the signal it stopped for.
+  auto let_go = [&]() {
+    if (WIFSTOPPED(wstatus)) {
+      const int pending = WSTOPSIG(wstatus) == SIGTRAP ? 0 : WSTOPSIG(wstatus);
+      ptrace(PTRACE_DETACH, pid, 0, pending);
+      wstatus = -1;
+    }
+    return false;
+  };
+  if (waitpid(pid, &wstatus, 0) != pid) return false;
+  // An exec that fails after the old image is gone stops with SIGSEGV.
+  if (!WIFSTOPPED(wstatus) || WSTOPSIG(wstatus) != SIGTRAP) return let_go();
+  ptrace(PTRACE_SETOPTIONS, pid, 0, PTRACE_O_EXITKILL);
+  unsigned long entry = 0;
+  std::ifstream auxv("/proc/" + std::to_string(pid) + "/auxv", std::ios::binary);
+  for (unsigned long pair[2]; auxv.read(reinterpret_cast<char*>(pair), sizeof pair);) {
+    if (pair[0] == AT_ENTRY) entry = pair[1];
+  }
+  errno = 0;
+  const long original = ptrace(PTRACE_PEEKTEXT, pid, entry, 0);
+  if (entry == 0 || errno != 0) return let_go();
+  const long trap = static_cast<long>((static_cast<unsigned long>(original) & ~0xFFul) | 0xCCul);
+  if (ptrace(PTRACE_POKETEXT, pid, entry, trap) != 0) return let_go();
+  int pass = 0;
+  user_regs_struct registers{};
+  for (;;) {
+    ptrace(PTRACE_CONT, pid, 0, pass);
+    if (waitpid(pid, &wstatus, 0) != pid || !WIFSTOPPED(wstatus)) return false;
+    pass = WSTOPSIG(wstatus);
+    ptrace(PTRACE_GETREGS, pid, 0, &registers);
+    if (pass == SIGTRAP && registers.rip == entry + 1) break;
+  }
+  ptrace(PTRACE_POKETEXT, pid, entry, original);
+  registers.rip = entry;
+  ptrace(PTRACE_SETREGS, pid, 0, &registers);
+  ptrace(PTRACE_DETACH, pid, 0, 0);
+  return true;
+}
+
+Launch LaunchOf(const std::string& program, const std::vector<std::string>& args,
+                const std::string& script = "") {
+  Launch launch;
+  launch.program = program;
+  launch.args = args;
+  launch.script = script;
+  return launch;
+}
+
+Outcome RunLaunch(const Launch& launch, const Folder& folder) {
+  const Folder logs;
+  const std::string out_path = launch.out_path.empty() ? logs.path() + "/out" : launch.out_path;
+  const std::string err_path = logs.path() + "/err";
+  const std::string script_path = logs.path() + "/script";
+  if (!launch.script.empty()) std::ofstream(script_path, std::ios::binary) << launch.script;
+
+  std::vector<std::string> env = ChildEnvironment();
+  if (!launch.script.empty()) env.push_back("QLM_SCRIPT=" + script_path);
+  env.insert(env.end(), launch.env.begin(), launch.env.end());
+  std::vector<char*> envp;
+  for (std::string& entry : env) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  std::vector<char*> argv = {const_cast<char*>(launch.program.c_str())};
+  for (const std::string& arg : launch.args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+
+  int pipe_ends[2] = {-1, -1};
+  if (launch.out_closed_pipe && pipe(pipe_ends) != 0) ADD_FAILURE() << "pipe failed";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int in = open("/dev/null", O_RDONLY);
+    const int out = launch.out_closed_pipe
+                        ? pipe_ends[1]
+                        : open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
+        chdir(folder.path().c_str()) != 0) {
+      _exit(126);
+    }
+    for (int fd = 3; fd < 1024; ++fd) close(fd);
+    for (int s : kEndingSignals) signal(s, SIG_DFL);
+    signal(SIGXFSZ, SIG_DFL);
+    if (launch.ignored_signal != 0) signal(launch.ignored_signal, SIG_IGN);
+    if (launch.file_size >= 0) {
+      const rlimit limit{static_cast<rlim_t>(launch.file_size),
+                         static_cast<rlim_t>(launch.file_size)};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+    }
+    if (launch.address_space_kib >= 0) {
+      const rlimit limit{static_cast<rlim_t>(launch.address_space_kib) * 1024,
+                         static_cast<rlim_t>(launch.address_space_kib) * 1024};
+      if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
+    }
+    if ((launch.signal_at_temporary != 0 || launch.watch_exec) &&
+        ptrace(PTRACE_TRACEME, 0, 0, 0) != 0) {
+      _exit(126);
+    }
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  if (launch.out_closed_pipe) {
+    close(pipe_ends[0]);
+    close(pipe_ends[1]);
+  }
+  Outcome outcome;
+  int wstatus = -1;
+  if (launch.signal_at_temporary != 0) {
+    char* real = realpath(folder.path().c_str(), nullptr);
+    outcome.temporary_written =
+        SignalAtTemporaryWrite(pid, launch.signal_at_temporary, real ? real : "", wstatus);
+    std::free(real);
+  } else if (launch.watch_exec) {
+    outcome.loaded = RunToEntry(pid, wstatus);
+    if (outcome.loaded) wstatus = -1;  // it runs on untraced
+  }
+  if (wstatus == -1 || (!WIFEXITED(wstatus) && !WIFSIGNALED(wstatus))) {
+    while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
+    }
+  }
+  outcome.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -WTERMSIG(wstatus);
+  if (launch.out_path.empty() && !launch.out_closed_pipe) outcome.out = ReadFile(out_path);
+  outcome.err = ReadFile(err_path);
+  return outcome;
+}
+
+// A text of n different words, ten to a line.
+std::string Text(int n) {
+  std::string text;
+  for (int i = 0; i < n; ++i) {
+    std::string word;
+    for (int k = i; word.size() < 4; k /= 26) word += static_cast<char>('a' + k % 26);
+    text += word;
+    text += (i % 10 == 9) ? "\r\n" : " ";
+  }
+  return text;
+}
+
+// What each program does when it writes a file, and the files it works on.
+struct Work {
+  const char* name;
+  std::string program;
+  std::vector<std::string> args;
+  std::string script;  // for quillmere
+  Files before;
+  // What a run stopped at its first write leaves: the files as they were,
+  // and for cntsort its backup, a second name of the input made before the
+  // sorted file is written.
+  Files after_failure;
+};
+
+// quillmere counts T.TXT, then sorts the count file.
+const char kCountScript[] = "menu 100\nfile T.TXT\nok\nmenu 200\nclose\nyes\n";
+
+std::vector<Work> Works() {
+  const std::string old_count = "OLD, 1\r\n";
+  return {
+      {"cntcount",
+       CNTCOUNT_PATH,
+       {"T.TXT"},
+       "",
+       {{"T.TXT", Text(3000)}, {"T.CNT", old_count}},
+       {{"T.TXT", Text(3000)}, {"T.CNT", old_count}}},
+      {"cntmerge",
+       CNTMERGE_PATH,
+       {"A.CNT", "B.CNT", "/A.CNT"},
+       "",
+       {{"A.CNT", FallingEntries(3000)}, {"B.CNT", "X, 1\r\n"}},
+       {{"A.CNT", FallingEntries(3000)}, {"B.CNT", "X, 1\r\n"}}},
+      {"cntsort",
+       CNTSORT_PATH,
+       {"W.CNT", "/A"},
+       "",
+       {{"W.CNT", FallingEntries(3000)}},
+       {{"W.BNT", FallingEntries(3000)}, {"W.CNT", FallingEntries(3000)}}},
+      {"quillmere",
+       QUILLMERE_PATH,
+       {},
+       kCountScript,
+       {{"T.TXT", Text(3000)}, {"T.CNT", old_count}},
+       {{"T.TXT", Text(3000)}, {"T.CNT", old_count}}},
+  };
+}
+
+TEST(ProcessTest, EverySignalThatEndsAProgramRemovesItsTemporaries) {
+  for (const Work& work : Works()) {
+    for (int signal_number : kEndingSignals) {
+      SCOPED_TRACE(std::string(work.name) + " " + strsignal(signal_number));
+      Folder folder;
+      folder.Put(work.before);
+      Launch launch = LaunchOf(work.program, work.args, work.script);
+      launch.signal_at_temporary = signal_number;
+      const Outcome outcome = RunLaunch(launch, folder);
+      EXPECT_TRUE(outcome.temporary_written);
+      EXPECT_EQ(outcome.status, -signal_number);
+      EXPECT_EQ(folder.List(), work.after_failure);
+    }
+  }
+}
+
+// A signal ignored when the program starts stays ignored: the run ends as
+// it would have without it.
+TEST(ProcessTest, ASignalIgnoredAtStartStaysIgnored) {
+  for (int signal_number : {SIGHUP, SIGINT, SIGTERM, SIGPIPE}) {
+    SCOPED_TRACE(strsignal(signal_number));
+    Folder folder;
+    folder.Put({{"W.CNT", "B, 1\r\nA, 2\r\n"}});
+    Launch launch = LaunchOf(CNTSORT_PATH, {"W.CNT", "/A"});
+    launch.ignored_signal = signal_number;
+    launch.signal_at_temporary = signal_number;
+    const Outcome outcome = RunLaunch(launch, folder);
+    EXPECT_TRUE(outcome.temporary_written);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(folder.List(),
+              (Files{{"W.BNT", "B, 1\r\nA, 2\r\n"}, {"W.CNT", "A, 2 \r\nB, 1 \r\n"}}));
+  }
+}
+
+// Under the file-size limit, with SIGXFSZ at its default action, a file
+// that does not fit is error 61 and leaves the old files as they were.
+TEST(ProcessTest, TheFileSizeLimitIsError61) {
+  for (const Work& work : Works()) {
+    SCOPED_TRACE(work.name);
+    Folder folder;
+    folder.Put(work.before);
+    Launch launch = LaunchOf(work.program, work.args, work.script);
+    launch.file_size = 4096;
+    const Outcome outcome = RunLaunch(launch, folder);
+    if (work.script.empty()) {
+      EXPECT_EQ(outcome.out, "Error 61  Ocurred\r\n");
+      EXPECT_EQ(outcome.status, 2);
+    } else {
+      // quillmere's count: the error line, then the Error Box, which the
+      // script does not answer.
+      EXPECT_EQ(outcome.out, "Error 61  Occurred\r\n");
+      EXPECT_NE(outcome.err.find("\"Error Box\""), std::string::npos) << outcome.err;
+      EXPECT_EQ(outcome.status, 4);
+    }
+    EXPECT_EQ(folder.List(), work.after_failure);
+  }
+}
+
+// Standard output on a full device: one line on standard error, status 2,
+// and the files as the work left them.
+TEST(ProcessTest, AFailedWriteOfStandardOutputIsReported) {
+  const std::string words = "B, 1\r\nA, 2\r\n";
+  const std::string counted = "A, 1\r\nB, 2\r\n";
+  struct Case {
+    const char* name;
+    std::string program;
+    std::vector<std::string> args;
+    std::string script;
+    Files before;
+    std::string err;
+    Files after;
+  };
+  const Case cases[] = {
+      {"totals",
+       CNTSTAT_PATH,
+       {"W.CNT"},
+       "",
+       {{"W.CNT", words}},
+       "cntstat: write error: No space left on device\n",
+       {{"W.CNT", words}}},
+      {"count: the count file is complete",
+       CNTCOUNT_PATH,
+       {"T.TXT"},
+       "",
+       {{"T.TXT", "b a b\r\n"}},
+       "cntcount: write error: No space left on device\n",
+       {{"T.TXT", "b a b\r\n"}, {"T.CNT", counted}}},
+      {"sort: the missing file's line",
+       CNTSORT_PATH,
+       {"NONE.CNT"},
+       "",
+       {},
+       "cntsort: write error: No space left on device\n",
+       {}},
+      {"merge: a check line",
+       CNTMERGE_PATH,
+       {"/OUT.CNT"},
+       "",
+       {},
+       "cntmerge: write error: No space left on device\n",
+       {}},
+      {"usage",
+       CNTSORT_PATH,
+       {"--help"},
+       "",
+       {},
+       "cntsort: write error: No space left on device\n",
+       {}},
+      // The console is written out before the exit question, which is then
+      // never asked: the script counterpart reports its answer unused.
+      {"quillmere's console",
+       QUILLMERE_PATH,
+       {},
+       "menu 100\nfile T.TXT\nok\nclose\nyes\n",
+       {{"T.TXT", "b a b\r\n"}},
+       "script line 5: 1 step left unused when the program ended\n"
+       "quillmere: write error: No space left on device\n",
+       {{"T.TXT", "b a b\r\n"}, {"T.CNT", counted}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Folder folder;
+    folder.Put(c.before);
+    Launch launch = LaunchOf(c.program, c.args, c.script);
+    launch.out_path = "/dev/full";
+    const Outcome outcome = RunLaunch(launch, folder);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.err, c.err);
+    EXPECT_EQ(folder.List(), c.after);
+  }
+}
+
+// A closed pipe on standard output ends the program by SIGPIPE, as shells
+// expect, once the count file is complete.
+TEST(ProcessTest, AClosedPipeEndsTheProgramBySigpipe) {
+  Folder folder;
+  folder.Put({{"T.TXT", "b a b\r\n"}});
+  Launch launch = LaunchOf(CNTCOUNT_PATH, {"T.TXT"});
+  launch.out_closed_pipe = true;
+  const Outcome outcome = RunLaunch(launch, folder);
+  EXPECT_EQ(outcome.status, -SIGPIPE);
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(folder.List(), (Files{{"T.TXT", "b a b\r\n"}, {"T.CNT", "A, 1\r\nB, 2\r\n"}}));
+}
+
+// From too little memory to load the program up to plenty: every run that
+// gets past the dynamic loader ends with a status of its own (error 7 when
+// memory runs out), never by a signal, and never leaves a temporary.  The
+// sanitizers' run-time reserves far more address space than any of these
+// limits.
+TEST(ProcessTest, TheMemoryFloorNeverEndsAProgramBySignal) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_UNDEFINED__)
+  GTEST_SKIP() << "the sanitizer run-time needs address space beyond these limits";
+#endif
+  std::vector<Work> works = Works();
+  works.push_back({"cntstat",
+                   CNTSTAT_PATH,
+                   {"W.CNT"},
+                   "",
+                   {{"W.CNT", FallingEntries(3000)}},
+                   {{"W.CNT", FallingEntries(3000)}}});
+  for (const Work& work : works) {
+    Folder folder;
+    folder.Put(work.before);
+    int out_of_memory = 0;  // runs that met error 7
+    for (long kib = 2048; kib <= 9216; kib += 16) {
+      SCOPED_TRACE(std::string(work.name) + " at " + std::to_string(kib) + " KiB");
+      Launch launch = LaunchOf(work.program, work.args, work.script);
+      launch.address_space_kib = kib;
+      launch.watch_exec = true;
+      const Outcome outcome = RunLaunch(launch, folder);
+      if (!outcome.loaded) continue;
+      ASSERT_GE(outcome.status, 0) << outcome.out << outcome.err;
+      ASSERT_LE(outcome.status, 128) << outcome.out << outcome.err;
+      if (outcome.out.find("Error 7 ") != std::string::npos) {
+        ++out_of_memory;
+        if (work.script.empty()) {
+          EXPECT_EQ(outcome.status, 2);
+        }
+      }
+      // Only the files there were, and a backup the run may have made.
+      for (const auto& [name, bytes] : folder.List()) {
+        ASSERT_TRUE(work.before.count(name) == 1 || name.ends_with(".BNT")) << name;
+      }
+    }
+    EXPECT_GT(out_of_memory, 0) << work.name;
+  }
+}
+
+// quillmere takes its script only from a regular file and writes its
+// transcript only where it can, and never over the script: otherwise it
+// ends at once with status 3 and one line on standard error, and the files
+// stay as they were.
+TEST(ProcessTest, QuillmereRefusesScriptsAndTranscriptsItCannotUse) {
+  struct Case {
+    const char* name;
+    std::string script;
+    std::string transcript;
+  };
+  const Case cases[] = {
+      {"a directory as the script", "D", ""},
+      {"the zero device as the script", "/dev/zero", ""},
+      {"a FIFO as the script", "F", ""},
+      {"the transcript on a full device", "S.QLS", "/dev/full"},
+      {"the transcript naming the script", "S.QLS", "S.QLS"},
+      {"the transcript naming the script another way", "S.QLS", "D/../S.QLS"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Folder folder;
+    const Files before = {{"D/", ""}, {"S.QLS", "menu 100\ncancel\nclose\nyes\n"}};
+    folder.Put(before);
+    ASSERT_EQ(mkfifo((folder.path() + "/F").c_str(), 0600), 0);
+    Launch launch = LaunchOf(QUILLMERE_PATH, {});
+    launch.env = {"QLM_SCRIPT=" + c.script};
+    if (!c.transcript.empty()) launch.env.push_back("QLM_TRANSCRIPT=" + c.transcript);
+    const Outcome outcome = RunLaunch(launch, folder);
+    EXPECT_EQ(outcome.status, 3);
+    EXPECT_EQ(outcome.err.rfind("quillmere: ", 0), 0u) << outcome.err;
+    EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+    struct stat fifo;
+    EXPECT_EQ(lstat((folder.path() + "/F").c_str(), &fifo), 0);
+    EXPECT_TRUE(S_ISFIFO(fifo.st_mode));
+    unlink((folder.path() + "/F").c_str());  // a FIFO cannot be listed with its bytes
+    EXPECT_EQ(folder.List(), before);
+  }
+}
+
+}  // namespace
+}  // namespace qm::testing
