@@ -15,14 +15,14 @@
 #include <unordered_map>
 #include <vector>
 
-#include "keyedsort/keyedsort.h"
-#include "files/linefiles.h"
 #include "core/strings.h"
-#include "testing/testing.h"
 #include "core/texttable.h"
 #include "engine/countfile.h"
 #include "engine/wordindex.h"
 #include "engine/words.h"
+#include "files/linefiles.h"
+#include "keyedsort/keyedsort.h"
+#include "testing/testing.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "bridge/buildtree.h"
 
-#include "files/filesystem.h"
 #include "bridge/filetext.h"
+#include "files/filesystem.h"
 
 namespace qm {
 

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "testing/testing.h"
 #include "bridge/resourcefiles.h"
+#include "testing/testing.h"
 
 namespace qm {
 namespace {

@@ -8,8 +8,8 @@
 #include <ostream>
 #include <string_view>
 
-#include "shell/bridge.h"
 #include "files/console.h"
+#include "shell/bridge.h"
 
 namespace qm {
 

@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "core/errors.h"
-#include "keyedsort/keyedsort.h"
-#include "files/linefiles.h"
 #include "core/strings.h"
 #include "engine/countfile.h"
 #include "engine/wordindex.h"
 #include "engine/words.h"
+#include "files/linefiles.h"
+#include "keyedsort/keyedsort.h"
 #include "run/checkline.h"
 
 namespace qm {

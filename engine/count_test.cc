@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "testing/recordinghost.h"
 #include "core/errors.h"
+#include "testing/recordinghost.h"
 
 namespace qm::testing {
 namespace {

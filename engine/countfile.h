@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "core/errors.h"
-#include "files/linefiles.h"
 #include "core/strings.h"
 #include "core/texttable.h"
+#include "files/linefiles.h"
 
 namespace qm {
 

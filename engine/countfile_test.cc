@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "core/errors.h"
-#include "files/linefiles.h"
 #include "core/strings.h"
+#include "files/linefiles.h"
 
 namespace qm {
 namespace {

@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/countfile.h"
 #include "core/errors.h"
+#include "engine/countfile.h"
 #include "run/errorhandler.h"
 
 namespace qm {

@@ -11,10 +11,10 @@
 #include <utility>
 
 #include "core/errors.h"
-#include "keyedsort/keyedsort.h"
-#include "files/linefiles.h"
 #include "core/strings.h"
 #include "engine/countfile.h"
+#include "files/linefiles.h"
+#include "keyedsort/keyedsort.h"
 #include "run/checkline.h"
 
 namespace qm {

@@ -9,13 +9,13 @@
 #include <string>
 
 #include "core/errors.h"
-#include "files/filecopy.h"
-#include "keyedsort/keyedsort.h"
-#include "files/linefiles.h"
-#include "files/names.h"
 #include "core/strings.h"
 #include "engine/countfile.h"
 #include "engine/requests.h"
+#include "files/filecopy.h"
+#include "files/linefiles.h"
+#include "files/names.h"
+#include "keyedsort/keyedsort.h"
 #include "run/checkline.h"
 
 namespace qm {

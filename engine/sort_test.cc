@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "testing/recordinghost.h"
 #include "core/errors.h"
+#include "testing/recordinghost.h"
 
 namespace qm::testing {
 namespace {

@@ -7,10 +7,10 @@
 #include <string_view>
 
 #include "core/errors.h"
-#include "files/linefiles.h"
 #include "core/strings.h"
 #include "engine/countfile.h"
 #include "engine/requests.h"
+#include "files/linefiles.h"
 #include "run/checkline.h"
 
 namespace qm {

@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "files/names.h"
 #include "core/strings.h"
+#include "files/names.h"
 
 namespace qm {
 

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "core/errors.h"
-#include "testing/filefolder.h"
+#include "core/strings.h"
 #include "files/filesystem.h"
 #include "files/linefiles.h"
-#include "core/strings.h"
+#include "testing/filefolder.h"
 
 namespace qm {
 namespace {

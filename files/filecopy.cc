@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <memory>
 
-#include "files/blockreader.h"
 #include "core/errors.h"
+#include "files/blockreader.h"
 #include "files/fileerrors.h"
 #include "files/filesystem.h"
 #include "files/replacingwriter.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/errors.h"
-#include "testing/filefolder.h"
 #include "files/filesystem.h"
+#include "testing/filefolder.h"
 
 namespace qm {
 namespace {

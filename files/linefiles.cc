@@ -7,11 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include "core/errors.h"
+#include "core/strings.h"
 #include "files/blockreader.h"
 #include "files/console.h"
-#include "core/errors.h"
 #include "files/replacingwriter.h"
-#include "core/strings.h"
 
 namespace qm {
 

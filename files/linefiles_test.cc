@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "core/errors.h"
-#include "testing/filefolder.h"
 #include "core/strings.h"
+#include "testing/filefolder.h"
 
 namespace qm {
 namespace {

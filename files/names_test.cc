@@ -10,9 +10,9 @@
 
 #include "core/errors.h"
 #include "files/filecopy.h"
-#include "testing/filefolder.h"
 #include "files/filesystem.h"
 #include "files/linefiles.h"
+#include "testing/filefolder.h"
 
 namespace qm {
 namespace {

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "core/errors.h"
-#include "testing/filefolder.h"
 #include "files/filesystem.h"
 #include "files/linefiles.h"
+#include "testing/filefolder.h"
 
 namespace qm {
 namespace {

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "core/errors.h"
-#include "keyedsort/keyedsort.h"
-#include "testing/keyedsort_reference.h"
 #include "core/texttable.h"
 #include "fuzz/check.h"
+#include "keyedsort/keyedsort.h"
+#include "testing/keyedsort_reference.h"
 
 namespace {
 

@@ -27,9 +27,9 @@
 #include <vector>
 
 #include "core/errors.h"
-#include "files/linefiles.h"
 #include "core/strings.h"
 #include "engine/countfile.h"
+#include "files/linefiles.h"
 #include "fuzz/check.h"
 
 namespace {

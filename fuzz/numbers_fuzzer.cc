@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "fuzz/check.h"
 #include "core/errors.h"
 #include "core/strings.h"
+#include "fuzz/check.h"
 
 namespace {
 

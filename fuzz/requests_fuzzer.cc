@@ -14,12 +14,12 @@
 #include <string_view>
 #include <vector>
 
+#include "core/errors.h"
 #include "engine/host.h"
 #include "engine/merge.h"
 #include "engine/requests.h"
-#include "fuzz/check.h"
-#include "core/errors.h"
 #include "files/linefiles.h"
+#include "fuzz/check.h"
 
 namespace {
 

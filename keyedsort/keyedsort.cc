@@ -17,9 +17,9 @@
 #include <utility>
 
 #include "core/ascii.h"
-#include "keyedsort/internal/chainsort.h"
 #include "core/errors.h"
 #include "core/texttable.h"
+#include "keyedsort/internal/chainsort.h"
 
 namespace qm {
 

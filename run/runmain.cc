@@ -2,19 +2,19 @@
 
 #include "run/runmain.h"
 
+#include <cstring>
 #include <exception>
 #include <new>
-#include <cstring>
 #include <string>
 
 #include "core/commandtail.h"
 #include "core/errors.h"
-#include "files/linefiles.h"
+#include "core/version.h"
 #include "files/console.h"
 #include "files/filesystem.h"
+#include "files/linefiles.h"
 #include "run/errorhandler.h"
 #include "run/process.h"
-#include "core/version.h"
 
 namespace qm {
 

@@ -54,10 +54,10 @@ struct ListBoxInfoValues {
 // `file` holds the chosen file's name and BridgeStatus() is 0.
 struct OpenFileNameRequest {
   Handle owner = 0;
-  std::string filter;         // descriptions and patterns separated by "|"
+  std::string filter;  // descriptions and patterns separated by "|"
   std::string custom_filter;
   int16_t filter_index = 0;
-  std::string file;           // in: the buffer's text; out: the chosen name
+  std::string file;  // in: the buffer's text; out: the chosen name
   int16_t max_file = 64;
   std::string file_title;
   std::string initial_dir;
@@ -66,7 +66,7 @@ struct OpenFileNameRequest {
   int16_t file_offset = 0;       // out
   int16_t extension_offset = 0;  // out
   std::string default_extension;
-  int16_t last_out = 0;          // out
+  int16_t last_out = 0;  // out
 };
 
 class Bridge {

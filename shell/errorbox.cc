@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "files/linefiles.h"
 #include "core/strings.h"
+#include "files/linefiles.h"
 
 namespace qm {
 

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "shell/bridge.h"
 #include "core/errors.h"
 #include "run/errorhandler.h"
+#include "shell/bridge.h"
 
 namespace qm {
 

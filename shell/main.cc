@@ -2,10 +2,10 @@
 
 #include <string_view>
 
+#include "run/runmain.h"
 #include "shell/bridge.h"
 #include "shell/shell.h"
 #include "shell/usage.h"
-#include "run/runmain.h"
 
 int main(int argc, char** argv) {
   // "--help" or "--version" as the whole command line answers without a window.

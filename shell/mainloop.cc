@@ -2,10 +2,10 @@
 
 #include "shell/mainloop.h"
 
+#include "files/linefiles.h"
 #include "shell/exitquestion.h"
 #include "shell/filecommands.h"
 #include "shell/mergedialog.h"
-#include "files/linefiles.h"
 
 namespace qm {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "core/strings.h"
 #include "engine/merge.h"
 #include "files/linefiles.h"
-#include "core/strings.h"
 
 namespace qm {
 

@@ -5,13 +5,13 @@
 #include <memory>
 #include <new>
 
+#include "core/errors.h"
+#include "run/errorhandler.h"
+#include "run/runmain.h"
 #include "shell/errorbox.h"
 #include "shell/mainloop.h"
 #include "shell/shellhost.h"
 #include "shell/shellstate.h"
-#include "core/errors.h"
-#include "run/runmain.h"
-#include "run/errorhandler.h"
 
 namespace qm {
 

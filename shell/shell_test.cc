@@ -17,13 +17,13 @@
 #include <string_view>
 #include <vector>
 
-#include "files/console.h"
-#include "core/errors.h"
-#include "testing/testing.h"
 #include "bridge/script/scriptbridge.h"
+#include "core/errors.h"
+#include "files/console.h"
+#include "run/errorhandler.h"
 #include "shell/shell.h"
 #include "shell/shellstate.h"
-#include "run/errorhandler.h"
+#include "testing/testing.h"
 
 namespace qm::testing {
 namespace {

@@ -33,8 +33,7 @@ TEST(OpenWindowTest, AnUnreachableDesktopRefusesTheConnection) {
   const fs::path errors = fs::temp_directory_path() / "qm_openwindow_test.err";
   for (const Case& c : cases) {
     std::string command = std::string("env -i ASAN_OPTIONS=detect_leaks=0 XDG_RUNTIME_DIR=/tmp ") +
-                          c.environment + " " + QUILLMERE_PATH + " >/dev/null 2>" +
-                          errors.string();
+                          c.environment + " " + QUILLMERE_PATH + " >/dev/null 2>" + errors.string();
     int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status)) << c.environment;
     EXPECT_EQ(WEXITSTATUS(status), 3) << c.environment;

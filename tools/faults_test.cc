@@ -18,11 +18,11 @@
 #include "files/filesystem.h"
 #include "files/linefiles.h"
 #include "run/runmain.h"
+#include "testing/programs.h"
 #include "tools/cntcount/cntcount.h"
 #include "tools/cntmerge/cntmerge.h"
 #include "tools/cntsort/cntsort.h"
 #include "tools/cntstat/cntstat.h"
-#include "testing/programs.h"
 #include "tools/common/usage.h"
 
 namespace qm {

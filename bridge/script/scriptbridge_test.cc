@@ -7,8 +7,8 @@
 #include <sstream>
 
 #include "core/errors.h"
-#include "testing/testing.h"
 #include "testing/counterpartcases.h"
+#include "testing/testing.h"
 
 namespace qm {
 namespace {

@@ -27,8 +27,8 @@
 
 #include "bridge/resourcefiles.h"
 #include "bridge/window/desktopbridge.h"
-#include "shell/shell.h"
 #include "files/console.h"
+#include "shell/shell.h"
 
 namespace {
 

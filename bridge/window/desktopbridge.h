@@ -33,8 +33,8 @@
 
 #include "bridge/windowbridge.h"
 #include "bridge/windowmodel.h"
-#include "shell/bridge.h"
 #include "files/console.h"
+#include "shell/bridge.h"
 
 class QLabel;
 class QMainWindow;

@@ -34,11 +34,11 @@
 #include <optional>
 #include <sstream>
 
+#include "bridge/window/dialogwidgets.h"
 #include "files/console.h"
 #include "files/linefiles.h"
-#include "testing/testing.h"
 #include "testing/counterpartcases.h"
-#include "bridge/window/dialogwidgets.h"
+#include "testing/testing.h"
 
 namespace fs = std::filesystem;
 

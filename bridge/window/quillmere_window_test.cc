@@ -27,9 +27,9 @@
 #include <vector>
 
 #include "files/linefiles.h"
-#include "testing/testing.h"
 #include "shell/bridge.h"
 #include "shell/shell.h"
+#include "testing/testing.h"
 
 namespace fs = std::filesystem;
 

@@ -1,11 +1,11 @@
 #include "tools/cntcount/cntcount.h"
 
+#include "core/errors.h"
 #include "engine/count.h"
 #include "engine/requests.h"
-#include "core/errors.h"
 #include "files/linefiles.h"
-#include "tools/common/toolhost.h"
 #include "run/checkline.h"
+#include "tools/common/toolhost.h"
 
 namespace qm {
 

@@ -1,7 +1,7 @@
 #include "tools/cntmerge/cntmerge.h"
 
-#include "engine/merge.h"
 #include "core/errors.h"
+#include "engine/merge.h"
 #include "tools/common/toolhost.h"
 
 namespace qm {

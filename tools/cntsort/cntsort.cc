@@ -1,7 +1,7 @@
 #include "tools/cntsort/cntsort.h"
 
-#include "engine/sort.h"
 #include "core/errors.h"
+#include "engine/sort.h"
 #include "tools/common/toolhost.h"
 
 namespace qm {

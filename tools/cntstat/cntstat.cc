@@ -1,7 +1,7 @@
 #include "tools/cntstat/cntstat.h"
 
-#include "engine/totals.h"
 #include "core/errors.h"
+#include "engine/totals.h"
 #include "tools/common/toolhost.h"
 
 namespace qm {

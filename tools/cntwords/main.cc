@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "core/version.h"
 #include "files/filesystem.h"
 #include "files/linefiles.h"
-#include "core/version.h"
 #include "tools/cntwords/counter.h"
 #include "tools/cntwords/options.h"
 #include "tools/cntwords/output.h"

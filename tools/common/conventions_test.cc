@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "core/errors.h"
-#include "files/linefiles.h"
-#include "run/runmain.h"
 #include "core/version.h"
-#include "testing/programs.h"
-#include "tools/common/usage.h"
+#include "files/linefiles.h"
 #include "run/checkline.h"
 #include "run/errorhandler.h"
+#include "run/runmain.h"
+#include "testing/programs.h"
+#include "tools/common/usage.h"
 
 namespace qm {
 namespace {

@@ -1,8 +1,8 @@
 #include "tools/common/toolhost.h"
 
 #include "core/errors.h"
-#include "tools/common/conventions.h"
 #include "run/errorhandler.h"
+#include "tools/common/conventions.h"
 
 namespace qm {
 
