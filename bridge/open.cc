@@ -4,7 +4,6 @@
 
 #include "bridge/refusedbridge.h"
 #include "bridge/script/scriptbridge.h"
-#include "shell/startup.h"
 #if QM_HAVE_WINDOW_BRIDGE
 #include "bridge/windowmodule.h"
 #endif

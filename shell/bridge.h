@@ -113,6 +113,11 @@ class Bridge {
   virtual void GetOpenFileName(OpenFileNameRequest& request) = 0;
 };
 
+// The resource scripts quillmere reads at start: the menu's and the work
+// dialog's.  The script counterpart's transcript never overwrites them.
+inline constexpr const char* kMenuScriptName = "QMMENU.RC";
+inline constexpr const char* kDialogScriptName = "qmmndlg.rc";
+
 // Opens the connection under the application name, choosing the counterpart:
 // the script counterpart when QLM_SCRIPT is set, the window counterpart when a
 // display is available, otherwise a refused connection (BridgeStatus() 1, one

@@ -12,10 +12,6 @@
 
 namespace qm {
 
-// The resource scripts read at start: the menu's and the work dialog's.
-inline constexpr const char* kMenuScriptName = "QMMENU.RC";
-inline constexpr const char* kDialogScriptName = "qmmndlg.rc";
-
 // Opens a bridge connection (BridgeOpen in the program; a fake in tests).
 using BridgeOpener = std::function<std::unique_ptr<Bridge>(std::string_view name, int16_t mode)>;
 
