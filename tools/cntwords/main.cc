@@ -19,6 +19,7 @@
 #include "files/filesystem.h"
 #include "files/linefiles.h"
 #include "run/runmain.h"
+#include "run/temporaries.h"
 #include "tools/cntwords/counter.h"
 #include "tools/cntwords/messageerror.h"
 #include "tools/cntwords/options.h"
@@ -241,6 +242,10 @@ int RunReportingFailures(int argc, char** argv) {
 // Not RunMain: cntwords reads its arguments one by one (a name may hold a
 // blank), takes --help and --version anywhere on its command line, and
 // writes them without the console's line breaking and write-error line.
+// Nor its memory reserve, whose report is the legacy tools' line; only its
+// signals, so that a write beyond the file-size limit fails like a full
+// disk and the temporary of -o FILE is removed.
 int main(int argc, char** argv) {
+  qm::PrepareSignals();
   return qm::RunToEnd("cntwords", [&] { return qm::words::RunReportingFailures(argc, argv); });
 }
