@@ -63,9 +63,12 @@ class ProgramEnd {
   int status_;
 };
 
-// Exit statuses of every program of the suite.
+// Exit statuses of every program of the suite.  cntwords, which reports in
+// words and goes on with the next file, ends with kStatusError when any
+// file or the run failed.
 inline constexpr int kStatusSuccess = 0;
 inline constexpr int kStatusCheckLine = 1;     // a check line ended the run
+inline constexpr int kStatusUsageError = 1;    // cntwords: a command line it cannot follow
 inline constexpr int kStatusError = 2;         // a numbered error ended the run
 inline constexpr int kStatusNoConnection = 3;  // quillmere: the bridge refused
 inline constexpr int kStatusScriptError = 4;   // quillmere: a bad script step

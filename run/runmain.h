@@ -2,6 +2,8 @@
 // start-up preparation, --help and --version, the report of a failure, the
 // program end and the files closed.  cntmerge, cntstat, cntsort, cntcount
 // and quillmere all run this way; each gives its usage text and its body.
+// cntwords, which reads its command line in the GNU way and reports its
+// failures on standard error in its own words, runs through RunToEnd.
 #pragma once
 
 #include <functional>

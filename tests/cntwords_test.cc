@@ -49,7 +49,8 @@ std::string ReadAll(const std::string& path) {
 }
 
 // Runs `program` in `folder` with standard input from `input` (a path), and
-// at most `file_size` bytes in any file it writes (-1: no limit).
+// at most `file_size` bytes in any file it writes (-1: no limit), SIGXFSZ at
+// its default action.
 RunResult RunIn(const std::string& folder, const std::string& program,
                 const std::vector<std::string>& args, const std::string& input = "/dev/null",
                 long file_size = -1) {
@@ -70,7 +71,7 @@ RunResult RunIn(const std::string& folder, const std::string& program,
     if (dup2(in_fd, 0) < 0 || dup2(out_fd, 1) < 0 || dup2(err_fd, 2) < 0) _exit(126);
     for (int fd = 3; fd < 1024; ++fd) close(fd);
     if (file_size >= 0) {
-      signal(SIGXFSZ, SIG_IGN);
+      signal(SIGXFSZ, SIG_DFL);
       const rlimit limit{static_cast<rlim_t>(file_size), RLIM_INFINITY};
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
     }
@@ -479,6 +480,11 @@ TEST(OutputFileTest, AFailedWriteLeavesTheOldFileAndNoTemporary) {
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.err, "cntwords: OUT.CNT: No space left on device, or the file is too large\n");
   EXPECT_EQ(folder.List(), before);
+
+  const RunResult piped = Cntwords(folder.path(), {"--format=tsv", "T.TXT"}, "/dev/null", 4096);
+  EXPECT_EQ(piped.status, 2);
+  EXPECT_EQ(piped.err, "cntwords: standard output: File too large\n");
+  EXPECT_EQ(piped.out.size(), 4096u);
 
   const RunResult missing = Cntwords(folder.path(), {"-o", "none/OUT.CNT", "T.TXT"});
   EXPECT_EQ(missing.status, 2);

@@ -43,7 +43,7 @@ bool ChunkReader::Next(Chunk& chunk) {
     while (!at_end_ && chunk.size < want) {
       const ssize_t n =
           fs::Read(fd_, chunk.storage.data() + chunk.size, chunk.storage.size() - chunk.size);
-      if (n < 0) throw ReadError{errno};
+      if (n < 0) throw SystemCallError(errno);
       if (n == 0) at_end_ = true;
       chunk.size += static_cast<size_t>(n);
       bytes_read_ += static_cast<unsigned long long>(n);

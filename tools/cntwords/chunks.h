@@ -12,17 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "tools/cntwords/messageerror.h"
+
 namespace qm::words {
 
 // A reusable block of storage and the bytes it holds.
 struct Chunk {
   std::vector<char> storage;  // its size is the capacity in use
   size_t size = 0;
-};
-
-// A failed read: the errno of the system call.
-struct ReadError {
-  int error;
 };
 
 class ChunkReader {
@@ -32,7 +29,7 @@ class ChunkReader {
   ChunkReader(int fd, size_t chunk_size);
 
   // Fills `chunk` with the next piece of the input; false at its end.
-  // Raises ReadError.
+  // Raises MessageError for a failed read.
   bool Next(Chunk& chunk);
 
   // The bytes read so far.

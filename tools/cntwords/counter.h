@@ -29,8 +29,8 @@ class Counter {
   Counter& operator=(const Counter&) = delete;
 
   // Counts the words of the descriptor `fd` to its end.  `read` is called
-  // with the bytes read so far after each chunk.  Raises ReadError; what was
-  // read before the failure stays counted.
+  // with the bytes read so far after each chunk.  Raises MessageError for a
+  // failed read; what was read before the failure stays counted.
   void CountInput(int fd, const std::function<void(unsigned long long)>& read = {});
 
   // Waits for the workers and gives the entries of everything counted.

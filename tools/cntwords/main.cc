@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -19,7 +18,10 @@
 #include "core/version.h"
 #include "files/filesystem.h"
 #include "files/linefiles.h"
+#include "run/runmain.h"
+#include "run/temporaries.h"
 #include "tools/cntwords/counter.h"
+#include "tools/cntwords/messageerror.h"
 #include "tools/cntwords/options.h"
 #include "tools/cntwords/output.h"
 #include "tools/cntwords/partials.h"
@@ -27,9 +29,6 @@
 
 namespace qm::words {
 namespace {
-
-constexpr int kStatusUsage = 1;
-constexpr int kStatusFile = 2;
 
 constexpr std::string_view kUsage =
     "Usage: cntwords [OPTION]... [FILE]...\n"
@@ -83,26 +82,9 @@ std::string DisplayName(const std::string& name) {
   return name == "-" ? "standard input" : name;
 }
 
-// The reason for a failure of the file writer, by its error number.
-std::string WriterReason(int number) {
-  switch (number) {
-    case 57:
-      return "Input/output error";
-    case 61:
-      return "No space left on device, or the file is too large";
-    case 64:
-      return "Invalid file name";
-    case 67:
-      return "Too many open files";
-    case 68:
-      return "No such device";
-    case 70:
-      return "Read-only file system, or the file is busy";
-    case 76:
-      return "No such directory";
-    default:
-      return "Permission denied, or not a file that can be replaced";
-  }
+// Reports the failure `error` of the input `name`.
+void ComplainAboutInput(const std::string& name, const MessageError& error) {
+  Complain(AboutFile(DisplayName(name), error));
 }
 
 int ProcessorCount() {
@@ -128,7 +110,7 @@ unsigned long long InputSize(const std::vector<std::string>& inputs) {
 int OpenInput(const std::string& name) {
   if (name == "-") return STDIN_FILENO;
   const int fd = fs::Open(name, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) Complain(name + ": " + std::strerror(errno));
+  if (fd < 0) ComplainAboutInput(name, SystemCallError(errno));
   return fd;
 }
 
@@ -146,7 +128,7 @@ std::vector<Entry> CountInputs(const Options& options, const std::vector<std::st
   for (const std::string& name : inputs) {
     const int fd = OpenInput(name);
     if (fd < 0) {
-      status = kStatusFile;
+      status = kStatusError;
       continue;
     }
     unsigned long long read = 0;
@@ -155,10 +137,10 @@ std::vector<Entry> CountInputs(const Options& options, const std::vector<std::st
         read = bytes;
         progress.Update(before + bytes);
       });
-    } catch (const ReadError& error) {
+    } catch (const MessageError& error) {
       progress.Finish();
-      Complain(DisplayName(name) + ": " + std::strerror(error.error));
-      status = kStatusFile;
+      ComplainAboutInput(name, error);
+      status = kStatusError;
     }
     before += read;
     CloseInput(fd);
@@ -173,17 +155,14 @@ std::vector<Entry> MergeInputs(const std::vector<std::string>& inputs, int& stat
   for (const std::string& name : inputs) {
     const int fd = OpenInput(name);
     if (fd < 0) {
-      status = kStatusFile;
+      status = kStatusError;
       continue;
     }
     try {
       AddPartialCounts(fd, counts);
-    } catch (const ReadError& error) {
-      Complain(DisplayName(name) + ": " + std::strerror(error.error));
-      status = kStatusFile;
-    } catch (const PartialError& error) {
-      Complain(DisplayName(name) + ":" + std::to_string(error.line) + ": " + error.reason);
-      status = kStatusFile;
+    } catch (const MessageError& error) {
+      ComplainAboutInput(name, error);
+      status = kStatusError;
     }
     CloseInput(fd);
   }
@@ -198,7 +177,7 @@ std::vector<Entry> MergeInputs(const std::vector<std::string>& inputs, int& stat
 bool WriteResult(const std::optional<std::string>& output, std::string_view text) {
   if (!output) {
     if (WriteAll(STDOUT_FILENO, text)) return true;
-    Complain(std::string("standard output: ") + std::strerror(errno));
+    Complain(AboutFile("standard output", SystemCallError(errno)));
     return false;
   }
   try {
@@ -208,7 +187,7 @@ bool WriteResult(const std::optional<std::string>& output, std::string_view text
     return true;
   } catch (const NumberedError& error) {
     CloseAllFiles();  // the temporary goes; the file keeps what it held
-    Complain(*output + ": " + WriterReason(error.number()));
+    Complain(AboutFile(*output, WriterError(error.number())));
     return false;
   }
 }
@@ -217,18 +196,20 @@ int Run(const std::vector<std::string>& args) {
   Options options;
   try {
     options = ParseOptions(args);
-  } catch (const UsageError& error) {
-    Complain(error.message);
+  } catch (const MessageError& error) {
+    Complain(error.reason());
     WriteAll(STDERR_FILENO, "Try 'cntwords --help' for more information.\n");
-    return kStatusUsage;
+    return kStatusUsageError;
   }
-  if (options.help) return WriteAll(STDOUT_FILENO, kUsage) ? 0 : kStatusFile;
-  if (options.version) return WriteAll(STDOUT_FILENO, VersionText("cntwords")) ? 0 : kStatusFile;
+  if (options.help) return WriteAll(STDOUT_FILENO, kUsage) ? kStatusSuccess : kStatusError;
+  if (options.version) {
+    return WriteAll(STDOUT_FILENO, VersionText("cntwords")) ? kStatusSuccess : kStatusError;
+  }
 
   if (options.jobs == 0) options.jobs = ProcessorCount();
   std::vector<std::string> inputs = options.files;
   if (inputs.empty()) inputs.emplace_back("-");
-  int status = 0;
+  int status = kStatusSuccess;
   std::vector<Entry> entries =
       options.merge ? MergeInputs(inputs, status) : CountInputs(options, inputs, status);
   SortEntries(entries, options.order, static_cast<size_t>(options.jobs));
@@ -238,19 +219,33 @@ int Run(const std::vector<std::string>& args) {
       Complain("warning: " + warning);
     }
   }
-  if (!WriteResult(options.output, FormatEntries(entries, options.format))) status = kStatusFile;
+  if (!WriteResult(options.output, FormatEntries(entries, options.format))) status = kStatusError;
   return status;
+}
+
+// Run on the command line `argc`, `argv`.  A failure that is none of
+// cntwords' own (memory ran out, a thread could not start) ends the run with
+// "cntwords: " and what it says, status kStatusError: the run wrapper would
+// report it on standard output, in the legacy tools' words.
+int RunReportingFailures(int argc, char** argv) {
+  try {
+    return Run(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const std::exception& failure) {
+    Complain(failure.what());
+    return kStatusError;
+  }
 }
 
 }  // namespace
 }  // namespace qm::words
 
+// Not RunMain: cntwords reads its arguments one by one (a name may hold a
+// blank), takes --help and --version anywhere on its command line, and
+// writes them without the console's line breaking and write-error line.
+// Nor its memory reserve, whose report is the legacy tools' line; only its
+// signals, so that a write beyond the file-size limit fails like a full
+// disk and the temporary of -o FILE is removed.
 int main(int argc, char** argv) {
-  try {
-    return qm::words::Run(std::vector<std::string>(argv + 1, argv + argc));
-  } catch (const std::exception& error) {
-    qm::words::Complain(error.what());
-    qm::CloseAllFiles();
-    return 2;
-  }
+  qm::PrepareSignals();
+  return qm::RunToEnd("cntwords", [&] { return qm::words::RunReportingFailures(argc, argv); });
 }

@@ -7,14 +7,14 @@ namespace qm::words {
 
 namespace {
 
-// A whole decimal number from `low` up, or UsageError.
+// A whole decimal number from `low` up, or MessageError.
 uint64_t ParseNumber(std::string_view option, std::string_view text, uint64_t low) {
   uint64_t n = 0;
   const char* end = text.data() + text.size();
   const auto [stop, error] = std::from_chars(text.data(), end, n);
   if (text.empty() || text[0] == '+' || stop != end || error != std::errc() || n < low) {
-    throw UsageError{"invalid argument '" + std::string(text) + "' for '" + std::string(option) +
-                     "'"};
+    throw MessageError("invalid argument '" + std::string(text) + "' for '" + std::string(option) +
+                       "'");
   }
   return n;
 }
@@ -23,14 +23,14 @@ Format ParseFormat(std::string_view text) {
   if (text == "cnt") return Format::kCnt;
   if (text == "tsv") return Format::kTsv;
   if (text == "json") return Format::kJson;
-  throw UsageError{"invalid argument '" + std::string(text) +
-                   "' for '--format' (cnt, tsv or json)"};
+  throw MessageError("invalid argument '" + std::string(text) +
+                     "' for '--format' (cnt, tsv or json)");
 }
 
 Order ParseOrder(std::string_view text) {
   if (text == "alpha") return Order::kAlpha;
   if (text == "freq") return Order::kFreq;
-  throw UsageError{"invalid argument '" + std::string(text) + "' for '--sort' (alpha or freq)"};
+  throw MessageError("invalid argument '" + std::string(text) + "' for '--sort' (alpha or freq)");
 }
 
 // The long options and whether each takes a value.
@@ -53,7 +53,7 @@ const LongOption& FindLongOption(std::string_view name, std::string_view arg) {
       if (option.name.starts_with(name)) return option;
     }
   }
-  throw UsageError{"unrecognized option '" + std::string(arg) + "'"};
+  throw MessageError("unrecognized option '" + std::string(arg) + "'");
 }
 
 void Apply(Options& options, std::string_view name, std::string_view value) {
@@ -71,11 +71,11 @@ void Apply(Options& options, std::string_view name, std::string_view value) {
   } else if (name == "top") {
     options.top = ParseNumber(option, value, 0);
   } else if (name == "output") {
-    if (value.empty()) throw UsageError{"an empty name for '--output'"};
+    if (value.empty()) throw MessageError("an empty name for '--output'");
     options.output = std::string(value);
   } else if (name == "jobs") {
     const uint64_t jobs = ParseNumber(option, value, 1);
-    if (jobs > 1024) throw UsageError{"at most 1024 jobs"};
+    if (jobs > 1024) throw MessageError("at most 1024 jobs");
     options.jobs = static_cast<int>(jobs);
   } else if (name == "progress") {
     options.progress = ProgressMode::kOn;
@@ -107,12 +107,13 @@ Options ParseOptions(const std::vector<std::string>& args) {
       std::string_view value;
       if (equals != std::string_view::npos) {
         if (!option.has_value) {
-          throw UsageError{"option '--" + std::string(option.name) + "' doesn't allow an argument"};
+          throw MessageError("option '--" + std::string(option.name) +
+                             "' doesn't allow an argument");
         }
         value = arg.substr(equals + 1);
       } else if (option.has_value) {
         if (i + 1 == args.size()) {
-          throw UsageError{"option '--" + std::string(option.name) + "' requires an argument"};
+          throw MessageError("option '--" + std::string(option.name) + "' requires an argument");
         }
         value = args[++i];
       }
@@ -122,12 +123,12 @@ Options ParseOptions(const std::vector<std::string>& args) {
     // Short options: -o FILE, -oFILE, -j N, -jN.
     const char letter = arg[1];
     if (letter != 'o' && letter != 'j') {
-      throw UsageError{"invalid option -- '" + std::string(1, letter) + "'"};
+      throw MessageError("invalid option -- '" + std::string(1, letter) + "'");
     }
     std::string_view value = arg.substr(2);
     if (value.empty()) {
       if (i + 1 == args.size()) {
-        throw UsageError{"option requires an argument -- '" + std::string(1, letter) + "'"};
+        throw MessageError("option requires an argument -- '" + std::string(1, letter) + "'");
       }
       value = args[++i];
     }

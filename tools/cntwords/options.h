@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/cntwords/messageerror.h"
 #include "tools/cntwords/output.h"
 
 namespace qm::words {
@@ -27,13 +28,9 @@ struct Options {
   std::vector<std::string> files;  // none: standard input
 };
 
-// A command line that cannot be followed; the message names the fault.
-struct UsageError {
-  std::string message;
-};
-
 // The options of `args` (the arguments after the program's name).  Raises
-// UsageError.
+// MessageError for a command line that cannot be followed, its reason
+// naming the fault.
 Options ParseOptions(const std::vector<std::string>& args);
 
 }  // namespace qm::words

@@ -66,8 +66,8 @@ TEST(OptionsTest, Refused) {
     try {
       ParseOptions(c.args);
       ADD_FAILURE() << "accepted: " << c.args[0];
-    } catch (const UsageError& error) {
-      EXPECT_EQ(error.message, c.message);
+    } catch (const MessageError& error) {
+      EXPECT_EQ(error.reason(), c.message);
     }
   }
 }

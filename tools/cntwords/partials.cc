@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "files/filesystem.h"
-#include "tools/cntwords/chunks.h"
 #include "tools/cntwords/utf8.h"
 
 namespace qm::words {
@@ -60,7 +59,7 @@ void AddPartialCounts(int fd, WordCounts& counts) {
   for (;;) {
     if (held == block.size()) block.resize(block.size() * 2);  // a long line
     const ssize_t n = fs::Read(fd, block.data() + held, block.size() - held);
-    if (n < 0) throw ReadError{errno};
+    if (n < 0) throw SystemCallError(errno);
     const size_t size = held + static_cast<size_t>(n);
     size_t start = 0;
     for (;;) {
@@ -69,7 +68,7 @@ void AddPartialCounts(int fd, WordCounts& counts) {
       const size_t end = static_cast<size_t>(static_cast<const char*>(lf) - block.data());
       ++line_number;
       if (!AddPartialLine(std::string_view(block.data() + start, end - start), counts, reason)) {
-        throw PartialError{line_number, reason};
+        throw MessageError(reason, line_number);
       }
       start = end + 1;
     }
@@ -77,7 +76,7 @@ void AddPartialCounts(int fd, WordCounts& counts) {
       if (start < size) {
         ++line_number;
         if (!AddPartialLine(std::string_view(block.data() + start, size - start), counts, reason)) {
-          throw PartialError{line_number, reason};
+          throw MessageError(reason, line_number);
         }
       }
       return;

@@ -7,21 +7,17 @@
 #include <string>
 #include <string_view>
 
+#include "tools/cntwords/messageerror.h"
 #include "tools/cntwords/wordcounts.h"
 
 namespace qm::words {
 
-// A line that is no partial count, or a sum beyond 64 bits.
-struct PartialError {
-  unsigned long long line;  // from 1
-  std::string reason;
-};
-
 // Adds the partial counts of the descriptor `fd` to `counts`.  Each line is a
 // word (valid UTF-8, no tab or control character), a tab, and a count of 1
 // to 2^64-1 in decimal digits, ended by LF (a CR before the LF is allowed,
-// and so is a missing LF at the end).  Raises PartialError, and ReadError
-// for a failed read; the lines before the failure stay added.
+// and so is a missing LF at the end).  Raises MessageError, with the line's
+// number for a line that is no partial count or a sum beyond 64 bits; the
+// lines before the failure stay added.
 void AddPartialCounts(int fd, WordCounts& counts);
 
 // The same for one line (without its line end); false with `reason` set

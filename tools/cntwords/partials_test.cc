@@ -78,9 +78,9 @@ TEST(PartialCountsTest, ReadsLinesAndNamesTheBadOne) {
   try {
     AddPartialCounts(fd, counts);
     ADD_FAILURE() << "an empty line was taken";
-  } catch (const PartialError& error) {
-    EXPECT_EQ(error.line, 2u);
-    EXPECT_EQ(error.reason, "no tab between word and count");
+  } catch (const MessageError& error) {
+    EXPECT_EQ(error.line(), 2u);
+    EXPECT_EQ(error.reason(), "no tab between word and count");
   }
   close(fd);
   EXPECT_EQ(counts["C"], 1u);  // the lines before stay added
