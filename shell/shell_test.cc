@@ -28,7 +28,6 @@
 namespace qm::testing {
 namespace {
 
-using Files = std::map<std::string, std::string>;
 using Calls = std::vector<std::string>;
 using Steps = std::vector<std::string>;
 

@@ -1,10 +1,10 @@
 // What the tests of the tools and of the programs' robustness share: fresh
 // folders, running a built program in one and looking at what it left
-// there, and the tables of cases with readable names.  The scratch folder,
-// ReadFile, Lines and the rest of testing/testing.h come with it.
+// there, and the tables of cases with readable names.  The runner of
+// testing/process.h, the scratch folder, ReadFile, Lines and the rest of
+// testing/testing.h come with it.
 #pragma once
 
-#include <map>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -12,12 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/process.h"
 #include "testing/testing.h"
 
 namespace qm::testing {
-
-// Relative path ("sub/A.CNT"; a folder as "sub/") to the exact bytes of the file.
-using Files = std::map<std::string, std::string>;
 
 // A fresh empty folder, removed with everything in it at the end.
 class Folder : public ScratchFolder {
@@ -28,27 +26,9 @@ class Folder : public ScratchFolder {
   Files List() const;                  // every file and folder below path()
 };
 
-// Limits a run is held to.
-struct Limits {
-  long file_size = -1;        // RLIMIT_FSIZE in bytes (SIGXFSZ at its default); -1: none
-  int free_descriptors = -1;  // descriptors left beside 0, 1 and 2; -1: no limit
-};
-
-struct ProgramRun {
-  int status = -1;     // exit status, or -signal when a signal ended it
-  std::string out;     // everything written to standard output
-  long peak_kib = 0;   // peak resident memory of the program
-  double seconds = 0;  // wall-clock time of the run
-};
-
-// Runs `program` with `args` in `folder` under `limits`, standard input
-// empty and no other descriptor open.
-ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
-                      const std::string& folder, const Limits& limits = {});
-
-// A case of a table: the folder before, the command line, and what must
-// come of it.  The folder afterwards holds exactly `before` with `changed`
-// written over it.
+// A case of a table: the folder before, the command line and its limits,
+// and what must come of it.  The folder afterwards holds exactly `before`
+// with `changed` written over it.
 struct ToolCase {
   const char* name;
   Files before;
@@ -56,6 +36,7 @@ struct ToolCase {
   std::string out;
   int status;
   Files changed;
+  Limits limits = {};
 };
 
 // Runs the case in a fresh folder and checks output, status and files.

@@ -1,17 +1,21 @@
-// What the tests of every layer share: a scratch folder made fresh and
-// removed at the end, a folder made current for a while, the number of the
-// error an action raises, a file's bytes written and read back, lines
-// joined or split, and the environment a started program is given.  Tests
-// link qm_base_test_support for these.  They go through plain streams, never
+// What the tests of every layer share: the files of a folder as a map, a
+// scratch folder made fresh and removed at the end, a folder made current
+// for a while, the number of the error an action raises, a file's bytes
+// written and read back, lines joined or split, and the environment a
+// started program is given.  Tests link qm_testing for these.  They go through plain streams, never
 // the numbered line files, so they see a file as another program would.
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace qm::testing {
+
+// Relative path ("sub/A.CNT"; a folder as "sub/") to the exact bytes of the file.
+using Files = std::map<std::string, std::string>;
 
 // A fresh empty folder under the system's temporary folder, named
 // "<prefix>-XXXXXX", removed with everything in it when the object goes.

@@ -2,18 +2,13 @@
 // counts of parts merged into the count of the whole, the exit statuses and
 // their lines, and the replacement of -o FILE.
 
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <random>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,12 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
 // The texts joined (GCC 12 warns wrongly of overlapping copies in chains of
 // + on strings).
 std::string Cat(std::initializer_list<std::string_view> parts) {
@@ -41,55 +30,23 @@ std::string Cat(std::initializer_list<std::string_view> parts) {
   return joined;
 }
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 // Runs `program` in `folder` with standard input from `input` (a path), and
 // at most `file_size` bytes in any file it writes (-1: no limit), SIGXFSZ at
 // its default action.
-RunResult RunIn(const std::string& folder, const std::string& program,
-                const std::vector<std::string>& args, const std::string& input = "/dev/null",
-                long file_size = -1) {
-  const Folder streams;
-  const std::string out = streams.path() + "/out";
-  const std::string err = streams.path() + "/err";
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program.c_str()));
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  const pid_t child = fork();
-  if (child == 0) {
-    if (chdir(folder.c_str()) != 0) _exit(126);
-    const int in_fd = open(input.c_str(), O_RDONLY);
-    const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (in_fd < 0 || out_fd < 0 || err_fd < 0) _exit(126);
-    if (dup2(in_fd, 0) < 0 || dup2(out_fd, 1) < 0 || dup2(err_fd, 2) < 0) _exit(126);
-    for (int fd = 3; fd < 1024; ++fd) close(fd);
-    if (file_size >= 0) {
-      signal(SIGXFSZ, SIG_DFL);
-      const rlimit limit{static_cast<rlim_t>(file_size), RLIM_INFINITY};
-      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
-    }
-    execv(program.c_str(), argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  RunResult run;
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-  run.out = ReadAll(out);
-  run.err = ReadAll(err);
-  return run;
+ProgramRun RunIn(const std::string& folder, const std::string& program,
+                 const std::vector<std::string>& args, const std::string& input = "/dev/null",
+                 long file_size = -1) {
+  Command command;
+  command.program = program;
+  command.args = args;
+  command.folder = folder;
+  command.input = input;
+  command.limits.file_size = file_size;
+  return RunProgram(command);
 }
 
-RunResult Cntwords(const std::string& folder, const std::vector<std::string>& args,
-                   const std::string& input = "/dev/null", long file_size = -1) {
+ProgramRun Cntwords(const std::string& folder, const std::vector<std::string>& args,
+                    const std::string& input = "/dev/null", long file_size = -1) {
   return RunIn(folder, CNTWORDS_PATH, args, input, file_size);
 }
 
@@ -182,12 +139,12 @@ std::string WithoutCommentLines(std::string text) {
 void ExpectCntcountsFile(const std::string& text) {
   const Folder folder;
   folder.Put({{"T.TXT", text}});
-  const RunResult legacy = RunIn(folder.path(), CNTCOUNT_PATH, {"T.TXT"});
-  const std::string legacy_file = legacy.status == 0 ? ReadAll(folder.path() + "/T.CNT") : "";
+  const ProgramRun legacy = RunIn(folder.path(), CNTCOUNT_PATH, {"T.TXT"});
+  const std::string legacy_file = legacy.status == 0 ? ReadFile(folder.path() + "/T.CNT") : "";
   if (legacy.status != 0) {
     EXPECT_EQ(legacy.out, "No Words Found\r\n");
   }
-  const RunResult run = Cntwords(folder.path(), {"T.TXT"});
+  const ProgramRun run = Cntwords(folder.path(), {"T.TXT"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out, legacy_file);
@@ -217,7 +174,7 @@ TEST(CntcountEquivalenceTest, LicenseTexts) {
   for (const fs::directory_entry& entry : fs::directory_iterator(licenses)) {
     if (!entry.is_regular_file()) continue;
     SCOPED_TRACE(entry.path().string());
-    ExpectCntcountsFile(WithoutCommentLines(ReadAll(entry.path())));
+    ExpectCntcountsFile(WithoutCommentLines(ReadFile(entry.path())));
     ++compared;
   }
   EXPECT_GT(compared, 0);
@@ -254,7 +211,7 @@ TEST(PartialCountsTest, PartsMergeIntoTheWhole) {
   folder.Put({{"WHOLE.TXT", text}});
   for (int i = 0; i < 3; ++i) {
     const std::string n = std::to_string(i);
-    const RunResult part = Cntwords(
+    const ProgramRun part = Cntwords(
         folder.path(), {"--format=tsv", "-o", Cat({"P", n, ".TSV"}), Cat({"P", n, ".TXT"})});
     ASSERT_EQ(part.status, 0) << part.err;
   }
@@ -265,8 +222,8 @@ TEST(PartialCountsTest, PartsMergeIntoTheWhole) {
     std::vector<std::string> merged = format;
     merged.insert(merged.begin(), "--merge");
     for (const char* part : {"P0.TSV", "P1.TSV", "P2.TSV"}) merged.emplace_back(part);
-    const RunResult expected = Cntwords(folder.path(), whole);
-    const RunResult got = Cntwords(folder.path(), merged);
+    const ProgramRun expected = Cntwords(folder.path(), whole);
+    const ProgramRun got = Cntwords(folder.path(), merged);
     EXPECT_EQ(got.status, 0) << got.err;
     EXPECT_EQ(got.out, expected.out);
     EXPECT_NE(expected.out.find("STRASSE"), std::string::npos);
@@ -276,8 +233,8 @@ TEST(PartialCountsTest, PartsMergeIntoTheWhole) {
       Cntwords(folder.path(), {"--merge", "--format=tsv", "-o", "P01.TSV", "P0.TSV", "P1.TSV"})
           .status,
       0);
-  const RunResult staged = Cntwords(folder.path(), {"--merge", "--format=tsv", "P01.TSV", "-"},
-                                    folder.path() + "/P2.TSV");
+  const ProgramRun staged = Cntwords(folder.path(), {"--merge", "--format=tsv", "P01.TSV", "-"},
+                                     folder.path() + "/P2.TSV");
   EXPECT_EQ(staged.out, Cntwords(folder.path(), {"--format=tsv", "WHOLE.TXT"}).out);
 }
 
@@ -364,7 +321,7 @@ TEST(StatusTest, LinesAndStatuses) {
     SCOPED_TRACE(c.name);
     const Folder folder;
     folder.Put(c.before);
-    const RunResult run = Cntwords(folder.path(), c.args);
+    const ProgramRun run = Cntwords(folder.path(), c.args);
     EXPECT_EQ(run.out, c.out);
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(run.status, c.status);
@@ -374,7 +331,7 @@ TEST(StatusTest, LinesAndStatuses) {
 
 TEST(StatusTest, HelpNamesEveryOption) {
   const Folder folder;
-  const RunResult run = Cntwords(folder.path(), {"--help"});
+  const ProgramRun run = Cntwords(folder.path(), {"--help"});
   EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(run.out.starts_with("Usage: cntwords [OPTION]... [FILE]...\n"));
   for (const char* option :
@@ -390,7 +347,7 @@ TEST(StatusTest, StandardInputFromAFileOrAPipe) {
   const std::string expected = "A, 1\r\nB, 2\r\n";
   EXPECT_EQ(Cntwords(folder.path(), {}, folder.path() + "/T.TXT").out, expected);
   EXPECT_EQ(Cntwords(folder.path(), {"-"}, folder.path() + "/T.TXT").out, expected);
-  const RunResult piped =
+  const ProgramRun piped =
       RunIn(folder.path(), "/bin/sh", {"-c", Cat({"cat T.TXT | '", CNTWORDS_PATH, "' -j2"})});
   EXPECT_EQ(piped.out, expected);
   EXPECT_EQ(piped.status, 0);
@@ -399,7 +356,7 @@ TEST(StatusTest, StandardInputFromAFileOrAPipe) {
 TEST(StatusTest, AFailedStandardOutputIsStatus2) {
   const Folder folder;
   folder.Put({{"T.TXT", "words"}});
-  const RunResult run =
+  const ProgramRun run =
       RunIn(folder.path(), "/bin/sh", {"-c", Cat({"'", CNTWORDS_PATH, "' T.TXT >/dev/full"})});
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.err, "cntwords: standard output: No space left on device\n");
@@ -410,7 +367,7 @@ TEST(StatusTest, ProgressLineWhenAsked) {
   folder.Put({{"T.TXT", "some words"}});
   // Not on a terminal, each state of the line is written over the last one
   // and the line is ended at the end.
-  const RunResult run = Cntwords(folder.path(), {"--progress", "T.TXT"});
+  const ProgramRun run = Cntwords(folder.path(), {"--progress", "T.TXT"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "SOME, 1\r\nWORDS, 1\r\n");
   EXPECT_TRUE(run.err.starts_with("\rcntwords: 0.0 of 0.0 MB, ")) << run.err;
@@ -425,7 +382,7 @@ TEST(StatusTest, WarningsForWhatTheLegacyToolsCannotRead) {
   text += Cat({std::string(32767, 'w'), " ", std::string(32768, 'y')});
   for (int i = 0; i < 32767; ++i) text += " y";
   folder.Put({{"BIG.TXT", text}});
-  const RunResult run = Cntwords(folder.path(), {"BIG.TXT"});
+  const ProgramRun run = Cntwords(folder.path(), {"BIG.TXT"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err,
             "cntwords: warning: 20004 entries: the legacy tools read at most 20001 entries\n"
@@ -444,7 +401,7 @@ TEST(OutputFileTest, ReplacesTheFileWholeAndKeepsItsMode) {
   folder.Put({{"T.TXT", "new words"}, {"OUT.CNT", "OLD, 1\r\n"}});
   const std::string out = folder.path() + "/OUT.CNT";
   chmod(out.c_str(), 0640);
-  const RunResult run = Cntwords(folder.path(), {"-o", "OUT.CNT", "T.TXT"});
+  const ProgramRun run = Cntwords(folder.path(), {"-o", "OUT.CNT", "T.TXT"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(folder.List(), (Files{{"T.TXT", "new words"}, {"OUT.CNT", "NEW, 1\r\nWORDS, 1\r\n"}}));
@@ -466,7 +423,7 @@ TEST(OutputFileTest, ALinkKeepsLinkingAndItsTargetIsReplaced) {
   ASSERT_EQ(symlink("real/OUT.CNT", (folder.path() + "/OUT.CNT").c_str()), 0);
   EXPECT_EQ(Cntwords(folder.path(), {"-o", "OUT.CNT", "T.TXT"}).status, 0);
   EXPECT_TRUE(fs::is_symlink(folder.path() + "/OUT.CNT"));
-  EXPECT_EQ(ReadAll(folder.path() + "/real/OUT.CNT"), "X, 1\r\n");
+  EXPECT_EQ(ReadFile(folder.path() + "/real/OUT.CNT"), "X, 1\r\n");
 }
 
 TEST(OutputFileTest, AFailedWriteLeavesTheOldFileAndNoTemporary) {
@@ -475,18 +432,26 @@ TEST(OutputFileTest, AFailedWriteLeavesTheOldFileAndNoTemporary) {
   for (int i = 0; i < 5000; ++i) text += LetterName(i) + " ";
   const Files before = {{"T.TXT", text}, {"OUT.CNT", "OLD, 1\r\n"}};
   folder.Put(before);
-  const RunResult run =
+  const ProgramRun run =
       Cntwords(folder.path(), {"-o", "OUT.CNT", "--format=tsv", "T.TXT"}, "/dev/null", 4096);
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.err, "cntwords: OUT.CNT: No space left on device, or the file is too large\n");
   EXPECT_EQ(folder.List(), before);
 
-  const RunResult piped = Cntwords(folder.path(), {"--format=tsv", "T.TXT"}, "/dev/null", 4096);
-  EXPECT_EQ(piped.status, 2);
-  EXPECT_EQ(piped.err, "cntwords: standard output: File too large\n");
-  EXPECT_EQ(piped.out.size(), 4096u);
+  // Standard output into a file under the same limit.
+  const Folder streams;
+  Command piped;
+  piped.program = CNTWORDS_PATH;
+  piped.args = {"--format=tsv", "T.TXT"};
+  piped.folder = folder.path();
+  piped.out = {Stream::kFile, streams.Path("out")};
+  piped.limits.file_size = 4096;
+  const ProgramRun to_file = RunProgram(piped);
+  EXPECT_EQ(to_file.status, 2);
+  EXPECT_EQ(to_file.err, "cntwords: standard output: File too large\n");
+  EXPECT_EQ(ReadFile(streams.Path("out")).size(), 4096u);
 
-  const RunResult missing = Cntwords(folder.path(), {"-o", "none/OUT.CNT", "T.TXT"});
+  const ProgramRun missing = Cntwords(folder.path(), {"-o", "none/OUT.CNT", "T.TXT"});
   EXPECT_EQ(missing.status, 2);
   EXPECT_EQ(missing.err, "cntwords: none/OUT.CNT: No such directory\n");
   EXPECT_EQ(folder.List(), before);

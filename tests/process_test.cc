@@ -5,12 +5,10 @@
 // full device or a closed pipe, and memory limits from the floor upwards.
 // After each run the folder must hold exactly what it should: the old files
 // byte for byte, nothing partial, no temporary.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/auxv.h>
 #include <sys/ptrace.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/user.h>
@@ -22,6 +20,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,24 +33,16 @@ namespace {
 constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM,   SIGPIPE, SIGALRM,
                                   SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF};
 
+// A program's run: the command, quillmere's script, and how it is traced.
 struct Launch {
-  std::string program;
-  std::vector<std::string> args;
-  std::string script;            // quillmere's script (QLM_SCRIPT); "" for a tool
-  std::vector<std::string> env;  // more variables, "NAME=VALUE"
-  std::string out_path;          // standard output; "" to capture it
-  bool out_closed_pipe = false;  // standard output a pipe nobody reads
-  long file_size = -1;           // RLIMIT_FSIZE in bytes; SIGXFSZ at its default
-  long address_space_kib = -1;   // RLIMIT_AS
-  int ignored_signal = 0;        // ignored when the program starts
-  int signal_at_temporary = 0;   // sent at the first write to a temporary
-  bool watch_exec = false;       // tell whether the program's own code started
+  Command command;
+  std::string script;           // quillmere's script (QLM_SCRIPT); "" for a tool
+  int signal_at_temporary = 0;  // sent at the first write to a temporary
+  bool watch_exec = false;      // tell whether the program's own code started
 };
 
 struct Outcome {
-  int status = -1;  // exit status, or -signal
-  std::string out;
-  std::string err;
+  ProgramRun run;
   bool temporary_written = false;  // the signal was sent while one was written
   bool loaded = true;              // with watch_exec: its own code started
 };
@@ -141,85 +132,41 @@ bool RunToEntry(pid_t pid, int& wstatus) {
 Launch LaunchOf(const std::string& program, const std::vector<std::string>& args,
                 const std::string& script = "") {
   Launch launch;
-  launch.program = program;
-  launch.args = args;
+  launch.command.program = program;
+  launch.command.args = args;
   launch.script = script;
   return launch;
 }
 
+// The wait status of the end a tracer saw, if it saw one.
+std::optional<int> EndSeen(int wstatus) {
+  if (wstatus == -1 || (!WIFEXITED(wstatus) && !WIFSIGNALED(wstatus))) return std::nullopt;
+  return wstatus;
+}
+
 Outcome RunLaunch(const Launch& launch, const Folder& folder) {
   const Folder logs;
-  const std::string out_path = launch.out_path.empty() ? logs.path() + "/out" : launch.out_path;
-  const std::string err_path = logs.path() + "/err";
-  const std::string script_path = logs.path() + "/script";
-  if (!launch.script.empty()) std::ofstream(script_path, std::ios::binary) << launch.script;
-
-  std::vector<std::string> env = ChildEnvironment();
-  if (!launch.script.empty()) env.push_back("QLM_SCRIPT=" + script_path);
-  env.insert(env.end(), launch.env.begin(), launch.env.end());
-  std::vector<char*> envp;
-  for (std::string& entry : env) envp.push_back(entry.data());
-  envp.push_back(nullptr);
-  std::vector<char*> argv = {const_cast<char*>(launch.program.c_str())};
-  for (const std::string& arg : launch.args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-
-  int pipe_ends[2] = {-1, -1};
-  if (launch.out_closed_pipe && pipe(pipe_ends) != 0) ADD_FAILURE() << "pipe failed";
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int in = open("/dev/null", O_RDONLY);
-    const int out = launch.out_closed_pipe
-                        ? pipe_ends[1]
-                        : open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
-        chdir(folder.path().c_str()) != 0) {
-      _exit(126);
-    }
-    for (int fd = 3; fd < 1024; ++fd) close(fd);
-    for (int s : kEndingSignals) signal(s, SIG_DFL);
-    signal(SIGXFSZ, SIG_DFL);
-    if (launch.ignored_signal != 0) signal(launch.ignored_signal, SIG_IGN);
-    if (launch.file_size >= 0) {
-      const rlimit limit{static_cast<rlim_t>(launch.file_size),
-                         static_cast<rlim_t>(launch.file_size)};
-      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
-    }
-    if (launch.address_space_kib >= 0) {
-      const rlimit limit{static_cast<rlim_t>(launch.address_space_kib) * 1024,
-                         static_cast<rlim_t>(launch.address_space_kib) * 1024};
-      if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
-    }
-    if ((launch.signal_at_temporary != 0 || launch.watch_exec) &&
-        ptrace(PTRACE_TRACEME, 0, 0, 0) != 0) {
-      _exit(126);
-    }
-    execve(argv[0], argv.data(), envp.data());
-    _exit(127);
+  Command command = launch.command;
+  command.folder = folder.path();
+  if (!launch.script.empty()) {
+    const std::string script_path = logs.path() + "/script";
+    std::ofstream(script_path, std::ios::binary) << launch.script;
+    command.env.insert(command.env.begin(), "QLM_SCRIPT=" + script_path);
   }
-  if (launch.out_closed_pipe) {
-    close(pipe_ends[0]);
-    close(pipe_ends[1]);
-  }
+  command.traced = launch.signal_at_temporary != 0 || launch.watch_exec;
+  StartedProgram started = StartProgram(command);
   Outcome outcome;
   int wstatus = -1;
   if (launch.signal_at_temporary != 0) {
     char* real = realpath(folder.path().c_str(), nullptr);
     outcome.temporary_written =
-        SignalAtTemporaryWrite(pid, launch.signal_at_temporary, real ? real : "", wstatus);
+        SignalAtTemporaryWrite(started.pid, launch.signal_at_temporary, real ? real : "", wstatus);
     std::free(real);
   } else if (launch.watch_exec) {
-    outcome.loaded = RunToEntry(pid, wstatus);
+    outcome.loaded = RunToEntry(started.pid, wstatus);
     if (outcome.loaded) wstatus = -1;  // it runs on untraced
   }
-  if (wstatus == -1 || (!WIFEXITED(wstatus) && !WIFSIGNALED(wstatus))) {
-    while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
-    }
-  }
-  outcome.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -WTERMSIG(wstatus);
-  if (launch.out_path.empty() && !launch.out_closed_pipe) outcome.out = ReadFile(out_path);
-  outcome.err = ReadFile(err_path);
+  outcome.run = FinishProgram(started, EndSeen(wstatus));
   return outcome;
 }
 
@@ -291,7 +238,7 @@ TEST(ProcessTest, EverySignalThatEndsAProgramRemovesItsTemporaries) {
       launch.signal_at_temporary = signal_number;
       const Outcome outcome = RunLaunch(launch, folder);
       EXPECT_TRUE(outcome.temporary_written);
-      EXPECT_EQ(outcome.status, -signal_number);
+      EXPECT_EQ(outcome.run.status, -signal_number);
       EXPECT_EQ(folder.List(), work.after_failure);
     }
   }
@@ -305,11 +252,11 @@ TEST(ProcessTest, ASignalIgnoredAtStartStaysIgnored) {
     Folder folder;
     folder.Put({{"W.CNT", "B, 1\r\nA, 2\r\n"}});
     Launch launch = LaunchOf(CNTSORT_PATH, {"W.CNT", "/A"});
-    launch.ignored_signal = signal_number;
+    launch.command.ignored_signal = signal_number;
     launch.signal_at_temporary = signal_number;
     const Outcome outcome = RunLaunch(launch, folder);
     EXPECT_TRUE(outcome.temporary_written);
-    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.run.status, 0);
     EXPECT_EQ(folder.List(),
               (Files{{"W.BNT", "B, 1\r\nA, 2\r\n"}, {"W.CNT", "A, 2 \r\nB, 1 \r\n"}}));
   }
@@ -323,17 +270,17 @@ TEST(ProcessTest, TheFileSizeLimitIsError61) {
     Folder folder;
     folder.Put(work.before);
     Launch launch = LaunchOf(work.program, work.args, work.script);
-    launch.file_size = 4096;
+    launch.command.limits.file_size = 4096;
     const Outcome outcome = RunLaunch(launch, folder);
     if (work.script.empty()) {
-      EXPECT_EQ(outcome.out, "Error 61  Ocurred\r\n");
-      EXPECT_EQ(outcome.status, 2);
+      EXPECT_EQ(outcome.run.out, "Error 61  Ocurred\r\n");
+      EXPECT_EQ(outcome.run.status, 2);
     } else {
       // quillmere's count: the error line, then the Error Box, which the
       // script does not answer.
-      EXPECT_EQ(outcome.out, "Error 61  Occurred\r\n");
-      EXPECT_NE(outcome.err.find("\"Error Box\""), std::string::npos) << outcome.err;
-      EXPECT_EQ(outcome.status, 4);
+      EXPECT_EQ(outcome.run.out, "Error 61  Occurred\r\n");
+      EXPECT_NE(outcome.run.err.find("\"Error Box\""), std::string::npos) << outcome.run.err;
+      EXPECT_EQ(outcome.run.status, 4);
     }
     EXPECT_EQ(folder.List(), work.after_failure);
   }
@@ -405,10 +352,10 @@ TEST(ProcessTest, AFailedWriteOfStandardOutputIsReported) {
     Folder folder;
     folder.Put(c.before);
     Launch launch = LaunchOf(c.program, c.args, c.script);
-    launch.out_path = "/dev/full";
+    launch.command.out = {Stream::kFile, "/dev/full"};
     const Outcome outcome = RunLaunch(launch, folder);
-    EXPECT_EQ(outcome.status, 2);
-    EXPECT_EQ(outcome.err, c.err);
+    EXPECT_EQ(outcome.run.status, 2);
+    EXPECT_EQ(outcome.run.err, c.err);
     EXPECT_EQ(folder.List(), c.after);
   }
 }
@@ -419,10 +366,10 @@ TEST(ProcessTest, AClosedPipeEndsTheProgramBySigpipe) {
   Folder folder;
   folder.Put({{"T.TXT", "b a b\r\n"}});
   Launch launch = LaunchOf(CNTCOUNT_PATH, {"T.TXT"});
-  launch.out_closed_pipe = true;
+  launch.command.out.kind = Stream::kClosedPipe;
   const Outcome outcome = RunLaunch(launch, folder);
-  EXPECT_EQ(outcome.status, -SIGPIPE);
-  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(outcome.run.status, -SIGPIPE);
+  EXPECT_EQ(outcome.run.err, "");
   EXPECT_EQ(folder.List(), (Files{{"T.TXT", "b a b\r\n"}, {"T.CNT", "A, 1\r\nB, 2\r\n"}}));
 }
 
@@ -449,16 +396,16 @@ TEST(ProcessTest, TheMemoryFloorNeverEndsAProgramBySignal) {
     for (long kib = 2048; kib <= 9216; kib += 16) {
       SCOPED_TRACE(std::string(work.name) + " at " + std::to_string(kib) + " KiB");
       Launch launch = LaunchOf(work.program, work.args, work.script);
-      launch.address_space_kib = kib;
+      launch.command.limits.address_space_kib = kib;
       launch.watch_exec = true;
       const Outcome outcome = RunLaunch(launch, folder);
       if (!outcome.loaded) continue;
-      ASSERT_GE(outcome.status, 0) << outcome.out << outcome.err;
-      ASSERT_LE(outcome.status, 128) << outcome.out << outcome.err;
-      if (outcome.out.find("Error 7 ") != std::string::npos) {
+      ASSERT_GE(outcome.run.status, 0) << outcome.run.out << outcome.run.err;
+      ASSERT_LE(outcome.run.status, 128) << outcome.run.out << outcome.run.err;
+      if (outcome.run.out.find("Error 7 ") != std::string::npos) {
         ++out_of_memory;
         if (work.script.empty()) {
-          EXPECT_EQ(outcome.status, 2);
+          EXPECT_EQ(outcome.run.status, 2);
         }
       }
       // Only the files there were, and a backup the run may have made.
@@ -495,12 +442,13 @@ TEST(ProcessTest, QuillmereRefusesScriptsAndTranscriptsItCannotUse) {
     folder.Put(before);
     ASSERT_EQ(mkfifo((folder.path() + "/F").c_str(), 0600), 0);
     Launch launch = LaunchOf(QUILLMERE_PATH, {});
-    launch.env = {"QLM_SCRIPT=" + c.script};
-    if (!c.transcript.empty()) launch.env.push_back("QLM_TRANSCRIPT=" + c.transcript);
+    launch.command.env = {"QLM_SCRIPT=" + c.script};
+    if (!c.transcript.empty()) launch.command.env.push_back("QLM_TRANSCRIPT=" + c.transcript);
     const Outcome outcome = RunLaunch(launch, folder);
-    EXPECT_EQ(outcome.status, 3);
-    EXPECT_EQ(outcome.err.rfind("quillmere: ", 0), 0u) << outcome.err;
-    EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+    EXPECT_EQ(outcome.run.status, 3);
+    EXPECT_EQ(outcome.run.err.rfind("quillmere: ", 0), 0u) << outcome.run.err;
+    EXPECT_EQ(std::count(outcome.run.err.begin(), outcome.run.err.end(), '\n'), 1)
+        << outcome.run.err;
     struct stat fifo;
     EXPECT_EQ(lstat((folder.path() + "/F").c_str(), &fifo), 0);
     EXPECT_TRUE(S_ISFIFO(fifo.st_mode));

@@ -1,29 +1,23 @@
 // The built quillmere driven through its script counterpart: a script of
 // user actions in, console bytes, files, exit status and transcript out.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <map>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "testing/process.h"
 #include "testing/testing.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using qm::testing::Files;
 using qm::testing::ReadFile;
 using qm::testing::SplitLines;
-
-using Files = std::map<std::string, std::string>;
 
 struct Session {
   int status = -1;
@@ -52,38 +46,17 @@ class QuillmereTest : public ::testing::Test {
     const fs::path transcript_path = base_ / "transcript";
     qm::testing::WriteFile(script_path, script);
 
-    // The environment of the test without a display, and the script's names.
-    std::vector<std::string> env = qm::testing::ChildEnvironment();
-    env.push_back("QLM_SCRIPT=" + script_path.string());
-    env.push_back("QLM_TRANSCRIPT=" + transcript_path.string());
-    std::vector<char*> envp;
-    for (std::string& entry : env) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-
-    const std::string out_path = (base_ / "out").string();
-    const std::string err_path = (base_ / "err").string();
-    const std::string folder = work().string();
-    const pid_t pid = fork();
-    if (pid == 0) {
-      const int in = open("/dev/null", O_RDONLY);
-      const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
-          chdir(folder.c_str()) != 0) {
-        _exit(127);
-      }
-      std::vector<char*> argv = {const_cast<char*>(QUILLMERE_PATH)};
-      for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-      argv.push_back(nullptr);
-      execve(QUILLMERE_PATH, argv.data(), envp.data());
-      _exit(127);
-    }
+    qm::testing::Command command;
+    command.program = QUILLMERE_PATH;
+    command.args = args;
+    command.folder = work().string();
+    command.env = {"QLM_SCRIPT=" + script_path.string(),
+                   "QLM_TRANSCRIPT=" + transcript_path.string()};
+    const qm::testing::ProgramRun run = qm::testing::RunProgram(command);
     Session session;
-    int wstatus = 0;
-    EXPECT_EQ(waitpid(pid, &wstatus, 0), pid);
-    session.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -WTERMSIG(wstatus);
-    session.out = ReadFile(out_path);
-    session.err = ReadFile(err_path);
+    session.status = run.status;
+    session.out = run.out;
+    session.err = run.err;
     const std::string transcript = ReadFile(transcript_path);
     for (std::string_view line : SplitLines(transcript)) session.transcript.emplace_back(line);
     return session;

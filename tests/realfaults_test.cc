@@ -14,76 +14,63 @@
 namespace qm::testing {
 namespace {
 
+// A tool and a case of its table.
 struct Case {
-  const char* name;
   const char* program;
-  Files before;
-  std::vector<std::string> args;
-  Limits limits;
-  std::string out;
-  int status;
-  Files changed;  // written over `before` for the folder afterwards
+  ToolCase c;
 };
 
-void Check(const Case& c) {
-  SCOPED_TRACE(c.name);
-  Folder folder;
-  folder.Put(c.before);
-  const ProgramRun run = RunProgram(c.program, c.args, folder.path(), c.limits);
-  EXPECT_EQ(run.out, c.out);
-  EXPECT_EQ(run.status, c.status);
-  Files expected = c.before;
-  for (const auto& [name, bytes] : c.changed) expected[name] = bytes;
-  EXPECT_EQ(folder.List(), expected);
-}
-
 const std::string kBig = FallingEntries(600);  // 8400 bytes, beyond the size limit
-constexpr long kSizeLimit = 4096;
+constexpr Limits kSizeLimit{.file_size = 4096};
+const char kError61[] = "Error 61  Ocurred\r\n";
+const char kError75[] = "Error 75  Ocurred\r\n";
+const char kError76[] = "Error 76  Ocurred\r\n";
 
 TEST(RealFaultsTest, FileSizeLimit) {
   const Case cases[] = {
-      {"merge into one of its inputs",
-       CNTMERGE_PATH,
-       {{"A.CNT", kBig}, {"B.CNT", "X, 1\r\n"}},
-       {"A.CNT", "B.CNT", "/A.CNT"},
-       {kSizeLimit, -1},
-       "Error 61  Ocurred\r\n",
-       2,
-       {}},
-      {"sort: the backup is a second name, the output does not fit",
-       CNTSORT_PATH,
-       {{"W.CNT", kBig}},
-       {"W.CNT", "/A"},
-       {kSizeLimit, -1},
-       "Error 61  Ocurred\r\n",
-       2,
-       {{"W.BNT", kBig}}},
-      {"sort of another extension: the backup copy does not fit, nothing is sorted",
-       CNTSORT_PATH,
-       {{"W.TXT", kBig}},
-       {"W.TXT", "/A"},
-       {kSizeLimit, -1},
-       "Error 61  Ocurred\r\n",
-       2,
-       {}},
-      {"count over an old count file",
-       CNTCOUNT_PATH,
-       {{"T.TXT", "one two three four five six seven eight nine ten\r\n"}, {"T.CNT", "OLD, 1\r\n"}},
-       {"T.TXT"},
-       {40, -1},
-       "Error 61  Ocurred\r\n",
-       2,
-       {}},
-      {"totals only read",
-       CNTSTAT_PATH,
-       {{"W.CNT", kBig}},
-       {"W.CNT"},
-       {kSizeLimit, -1},
-       "Total number of words=  600 \r\nNumber of different words=  600 \r\n",
-       0,
-       {}},
+      {CNTMERGE_PATH,
+       {"merge into one of its inputs",
+        {{"A.CNT", kBig}, {"B.CNT", "X, 1\r\n"}},
+        {"A.CNT", "B.CNT", "/A.CNT"},
+        kError61,
+        2,
+        {},
+        kSizeLimit}},
+      {CNTSORT_PATH,
+       {"sort: the backup is a second name, the output does not fit",
+        {{"W.CNT", kBig}},
+        {"W.CNT", "/A"},
+        kError61,
+        2,
+        {{"W.BNT", kBig}},
+        kSizeLimit}},
+      {CNTSORT_PATH,
+       {"sort of another extension: the backup copy does not fit, nothing is sorted",
+        {{"W.TXT", kBig}},
+        {"W.TXT", "/A"},
+        kError61,
+        2,
+        {},
+        kSizeLimit}},
+      {CNTCOUNT_PATH,
+       {"count over an old count file",
+        {{"T.TXT", "one two three four five six seven eight nine ten\r\n"},
+         {"T.CNT", "OLD, 1\r\n"}},
+        {"T.TXT"},
+        kError61,
+        2,
+        {},
+        {.file_size = 40}}},
+      {CNTSTAT_PATH,
+       {"totals only read",
+        {{"W.CNT", kBig}},
+        {"W.CNT"},
+        "Total number of words=  600 \r\nNumber of different words=  600 \r\n",
+        0,
+        {},
+        kSizeLimit}},
   };
-  for (const Case& c : cases) Check(c);
+  for (const Case& row : cases) CheckToolCase(row.program, row.c);
 }
 
 // Beside standard input and output only one descriptor is free.  The tools
@@ -97,48 +84,46 @@ TEST(RealFaultsTest, OneFreeDescriptor) {
   GTEST_SKIP() << "the sanitizer run-time needs free descriptors of its own";
 #endif
   const Case cases[] = {
-      {"merge",
-       CNTMERGE_PATH,
-       {{"A.CNT", "B, 1\r\n"}, {"B.CNT", "A, 2\r\nB, 3\r\n"}},
-       {"A.CNT", "B.CNT", "/C.CNT"},
-       {-1, 1},
-       "",
-       0,
-       {{"C.CNT", "A, 2 \r\nB, 4 \r\n"}}},
-      {"sort, the backup is a second name",
-       CNTSORT_PATH,
-       {{"W.CNT", "B, 1\r\nA, 2\r\n"}},
-       {"W.CNT", "/A"},
-       {-1, 1},
-       "",
-       0,
-       {{"W.BNT", "B, 1\r\nA, 2\r\n"}, {"W.CNT", "A, 2 \r\nB, 1 \r\n"}}},
-      {"sort of another extension, the backup copy fails",
-       CNTSORT_PATH,
-       {{"W.TXT", "B, 1\r\nA, 2\r\n"}},
-       {"W.TXT", "/A"},
-       {-1, 1},
-       "Error 67  Ocurred\r\n",
-       2,
-       {}},
-      {"totals",
-       CNTSTAT_PATH,
-       {{"W.CNT", "B, 1\r\nA, 2\r\n"}},
-       {"w.cnt"},
-       {-1, 1},
-       "Total number of words=  3 \r\nNumber of different words=  2 \r\n",
-       0,
-       {}},
-      {"count",
-       CNTCOUNT_PATH,
-       {{"T.TXT", "b a b\r\n"}},
-       {"T.TXT"},
-       {-1, 1},
-       "Total Number of Words=  3 \r\nNumber of Different Words is=  2 \r\n",
-       0,
-       {{"T.CNT", "A, 1\r\nB, 2\r\n"}}},
+      {CNTMERGE_PATH,
+       {"merge",
+        {{"A.CNT", "B, 1\r\n"}, {"B.CNT", "A, 2\r\nB, 3\r\n"}},
+        {"A.CNT", "B.CNT", "/C.CNT"},
+        "",
+        0,
+        {{"C.CNT", "A, 2 \r\nB, 4 \r\n"}}}},
+      {CNTSORT_PATH,
+       {"sort, the backup is a second name",
+        {{"W.CNT", "B, 1\r\nA, 2\r\n"}},
+        {"W.CNT", "/A"},
+        "",
+        0,
+        {{"W.BNT", "B, 1\r\nA, 2\r\n"}, {"W.CNT", "A, 2 \r\nB, 1 \r\n"}}}},
+      {CNTSORT_PATH,
+       {"sort of another extension, the backup copy fails",
+        {{"W.TXT", "B, 1\r\nA, 2\r\n"}},
+        {"W.TXT", "/A"},
+        "Error 67  Ocurred\r\n",
+        2,
+        {}}},
+      {CNTSTAT_PATH,
+       {"totals",
+        {{"W.CNT", "B, 1\r\nA, 2\r\n"}},
+        {"w.cnt"},
+        "Total number of words=  3 \r\nNumber of different words=  2 \r\n",
+        0,
+        {}}},
+      {CNTCOUNT_PATH,
+       {"count",
+        {{"T.TXT", "b a b\r\n"}},
+        {"T.TXT"},
+        "Total Number of Words=  3 \r\nNumber of Different Words is=  2 \r\n",
+        0,
+        {{"T.CNT", "A, 1\r\nB, 2\r\n"}}}},
   };
-  for (const Case& c : cases) Check(c);
+  for (Case row : cases) {
+    row.c.limits.free_descriptors = 1;
+    CheckToolCase(row.program, row.c);
+  }
 }
 
 TEST(RealFaultsTest, WrongKindsOfPath) {
@@ -147,77 +132,31 @@ TEST(RealFaultsTest, WrongKindsOfPath) {
   with_dir["D/"] = "";
   const Case cases[] = {
       // A directory where a file to read belongs.
-      {"totals of a directory", CNTSTAT_PATH, with_dir, {"D"}, {}, "Error 75  Ocurred\r\n", 2, {}},
-      {"sort of a directory",
-       CNTSORT_PATH,
-       with_dir,
-       {"D", "/A"},
-       {},
-       "Error 75  Ocurred\r\n",
-       2,
-       {}},
-      {"merge of a directory",
-       CNTMERGE_PATH,
-       with_dir,
-       {"A.CNT", "D", "/OUT.CNT"},
-       {},
-       "Error 75  Ocurred\r\n",
-       2,
-       {}},
-      {"count of a directory", CNTCOUNT_PATH, with_dir, {"D"}, {}, "Error 75  Ocurred\r\n", 2, {}},
+      {CNTSTAT_PATH, {"totals of a directory", with_dir, {"D"}, kError75, 2, {}}},
+      {CNTSORT_PATH, {"sort of a directory", with_dir, {"D", "/A"}, kError75, 2, {}}},
+      {CNTMERGE_PATH,
+       {"merge of a directory", with_dir, {"A.CNT", "D", "/OUT.CNT"}, kError75, 2, {}}},
+      {CNTCOUNT_PATH, {"count of a directory", with_dir, {"D"}, kError75, 2, {}}},
       // A directory where the output belongs.
-      {"merge into a directory",
-       CNTMERGE_PATH,
-       with_dir,
-       {"A.CNT", "B.CNT", "/D"},
-       {},
-       "Error 75  Ocurred\r\n",
-       2,
-       {}},
+      {CNTMERGE_PATH,
+       {"merge into a directory", with_dir, {"A.CNT", "B.CNT", "/D"}, kError75, 2, {}}},
       // A regular file used as a directory.
-      {"totals through a file",
-       CNTSTAT_PATH,
-       two,
-       {"A.CNT/X.CNT"},
-       {},
-       "Error 76  Ocurred\r\n",
-       2,
-       {}},
-      {"sort through a file",
-       CNTSORT_PATH,
-       two,
-       {"A.CNT/X.CNT", "/F"},
-       {},
-       "Error 76  Ocurred\r\n",
-       2,
-       {}},
-      {"merge output through a file",
-       CNTMERGE_PATH,
-       two,
-       {"A.CNT", "B.CNT", "/A.CNT/OUT.CNT"},
-       {},
-       "Error 76  Ocurred\r\n",
-       2,
-       {}},
+      {CNTSTAT_PATH, {"totals through a file", two, {"A.CNT/X.CNT"}, kError76, 2, {}}},
+      {CNTSORT_PATH, {"sort through a file", two, {"A.CNT/X.CNT", "/F"}, kError76, 2, {}}},
+      {CNTMERGE_PATH,
+       {"merge output through a file", two, {"A.CNT", "B.CNT", "/A.CNT/OUT.CNT"}, kError76, 2, {}}},
       // A directory that does not exist.
-      {"merge output in a missing directory",
-       CNTMERGE_PATH,
-       two,
-       {"A.CNT", "B.CNT", "/NODIR/OUT.CNT"},
-       {},
-       "Error 76  Ocurred\r\n",
-       2,
-       {}},
-      {"count of a text in a missing directory",
-       CNTCOUNT_PATH,
-       two,
-       {"NODIR/T.TXT"},
-       {},
-       "Error 76  Ocurred\r\n",
-       2,
-       {}},
+      {CNTMERGE_PATH,
+       {"merge output in a missing directory",
+        two,
+        {"A.CNT", "B.CNT", "/NODIR/OUT.CNT"},
+        kError76,
+        2,
+        {}}},
+      {CNTCOUNT_PATH,
+       {"count of a text in a missing directory", two, {"NODIR/T.TXT"}, kError76, 2, {}}},
   };
-  for (const Case& c : cases) Check(c);
+  for (const Case& row : cases) CheckToolCase(row.program, row.c);
 }
 
 }  // namespace
