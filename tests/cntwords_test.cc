@@ -25,7 +25,7 @@
 namespace qm::testing {
 namespace {
 
-namespace fs = std::filesystem;
+namespace stdfs = std::filesystem;
 
 struct RunResult {
   int status = -1;
@@ -210,10 +210,10 @@ INSTANTIATE_TEST_SUITE_P(Texts, CntcountEquivalenceTest,
                          });
 
 TEST(CntcountEquivalenceTest, LicenseTexts) {
-  const fs::path licenses = "/usr/share/common-licenses";
-  if (!fs::is_directory(licenses)) GTEST_SKIP() << "no " << licenses;
+  const stdfs::path licenses = "/usr/share/common-licenses";
+  if (!stdfs::is_directory(licenses)) GTEST_SKIP() << "no " << licenses;
   int compared = 0;
-  for (const fs::directory_entry& entry : fs::directory_iterator(licenses)) {
+  for (const stdfs::directory_entry& entry : stdfs::directory_iterator(licenses)) {
     if (!entry.is_regular_file()) continue;
     SCOPED_TRACE(entry.path().string());
     ExpectCntcountsFile(WithoutCommentLines(ReadAll(entry.path())));
@@ -464,7 +464,7 @@ TEST(OutputFileTest, ALinkKeepsLinkingAndItsTargetIsReplaced) {
   folder.Put({{"T.TXT", "x"}, {"real/", ""}, {"real/OUT.CNT", "OLD, 1\r\n"}});
   ASSERT_EQ(symlink("real/OUT.CNT", (folder.path() + "/OUT.CNT").c_str()), 0);
   EXPECT_EQ(Cntwords(folder.path(), {"-o", "OUT.CNT", "T.TXT"}).status, 0);
-  EXPECT_TRUE(fs::is_symlink(folder.path() + "/OUT.CNT"));
+  EXPECT_TRUE(stdfs::is_symlink(folder.path() + "/OUT.CNT"));
   EXPECT_EQ(ReadAll(folder.path() + "/real/OUT.CNT"), "X, 1\r\n");
 }
 
