@@ -14,28 +14,13 @@
 #include "bridge/refusedbridge.h"
 #include "bridge/resourcefiles.h"
 #include "core/errors.h"
+#include "core/paths.h"
 
 namespace qm {
 
 namespace {
 
 using Kind = ScriptStep::Kind;
-
-// Splits "dir/name" into its directory ("" when none) and its bare name.
-void SplitPath(const std::string& path, std::string& folder, std::string& name) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) {
-    folder.clear();
-    name = path;
-  } else {
-    folder = slash == 0 ? "/" : path.substr(0, slash);
-    name = path.substr(slash + 1);
-  }
-}
-
-}  // namespace
-
-namespace {
 
 // Writes `line` to `transcript`; when it cannot be written, tells the user
 // on `errors` and returns false.
@@ -296,9 +281,7 @@ void ScriptBridge::BridgePeekMessage(BridgeMessage& message) {
 }
 
 void ScriptBridge::RemoveFile(const ScriptStep& s, const std::string& doing) {
-  std::string folder, name;
-  SplitPath(s.text, folder, name);
-  std::string path = FindFileNoCase(folder.empty() ? "." : folder, name);
+  const std::string path = FindFileNoCase(DirectoryOf(s.text), EntryOf(s.text));
   if (path.empty())
     Fail(s.line, "there is no file " + QuoteText(Excerpt(s.text)) + " to remove", doing);
   std::error_code ec;
@@ -532,8 +515,8 @@ void ScriptBridge::GetOpenFileName(OpenFileNameRequest& request) {
     return;
   }
 
-  std::string folder, name;
-  SplitPath(s.text, folder, name);
+  const std::string folder = DirectoryOf(s.text);
+  const std::string name(EntryOf(s.text));
   if (name.empty()) FailWaiting(call, s.line, QuoteText(Excerpt(s.text)) + " names no file", doing);
   std::error_code ec;
   if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
