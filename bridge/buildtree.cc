@@ -1,6 +1,7 @@
 #include "bridge/buildtree.h"
 
 #include "bridge/filetext.h"
+#include "core/paths.h"
 #include "files/filesystem.h"
 
 namespace qm {
@@ -27,9 +28,7 @@ std::string ProgramFolder() {
   // from a script more than the rest of its start.
   std::string program;
   if (!fs::ReadLink("/proc/self/exe", program)) return "";
-  const size_t slash = program.rfind('/');
-  if (slash == std::string::npos) return "";
-  return slash == 0 ? "/" : program.substr(0, slash);
+  return DirectoryOf(program);
 }
 
 BuildTreePaths BuildTreeOfProgram() {

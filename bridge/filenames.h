@@ -15,13 +15,9 @@ namespace qm {
 std::vector<std::string> ListMatchingFiles(const std::string& folder, std::string_view pattern);
 
 // The path of the regular file of `folder` called `name` without regard to
-// case (the exact name first; otherwise the first match in byte order);
-// empty when there is none.
+// case, as FindRegularFile (files/names.h) finds it; empty when there is
+// none.  A file of the current directory ("" or ".") is named without a
+// folder.
 std::string FindFileNoCase(const std::string& folder, std::string_view name);
-
-// `path` taken from `folder` (itself when absolute), in the normal form that
-// std::filesystem's lexically_normal gives it ("/a/bin/../share" is
-// "/a/share"), made without the library's path code.
-std::string JoinPath(std::string_view folder, std::string_view path);
 
 }  // namespace qm

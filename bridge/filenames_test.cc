@@ -10,7 +10,7 @@
 namespace qm {
 namespace {
 
-namespace fs = std::filesystem;
+namespace stdfs = std::filesystem;
 
 class FolderTest : public ::testing::Test {
  protected:
@@ -21,8 +21,8 @@ class FolderTest : public ::testing::Test {
 
 TEST_F(FolderTest, ListsRegularFilesThatMatchInByteOrder) {
   for (const char* name : {"b.cnt", "A.CNT", "C.txt", "_.CNT", "a.Cnt"}) Touch(name);
-  fs::create_directory(dir_ + "/D.CNT");
-  fs::create_symlink(dir_ + "/nowhere", dir_ + "/E.CNT");
+  stdfs::create_directory(dir_ + "/D.CNT");
+  stdfs::create_symlink(dir_ + "/nowhere", dir_ + "/E.CNT");
   EXPECT_EQ(ListMatchingFiles(dir_, "*.CNT"),
             (std::vector<std::string>{"A.CNT", "_.CNT", "a.Cnt", "b.cnt"}));
   EXPECT_TRUE(ListMatchingFiles(dir_ + "/missing", "*").empty());
@@ -35,61 +35,26 @@ TEST_F(FolderTest, FindsNamesWithoutRegardToCaseExactNameFirst) {
   EXPECT_EQ(FindFileNoCase(dir_, "QMMENU.RC"), dir_ + "/QMMENU.RC");
   EXPECT_EQ(FindFileNoCase(dir_, "Qmmenu.rc"), dir_ + "/QMMENU.RC");  // first in byte order
   EXPECT_EQ(FindFileNoCase(dir_, "other.rc"), "");
-  fs::create_directory(dir_ + "/x.rc");
+  stdfs::create_directory(dir_ + "/x.rc");
   EXPECT_EQ(FindFileNoCase(dir_, "x.rc"), "");
 }
 
 TEST_F(FolderTest, FindsOnlyRegularFilesAndLinksToThem) {
   // In byte order: a folder, a dangling link, a link to a file, a file.
-  fs::create_directory(dir_ + "/A.RC");
-  fs::create_symlink(dir_ + "/nowhere", dir_ + "/A.Rc");
+  stdfs::create_directory(dir_ + "/A.RC");
+  stdfs::create_symlink(dir_ + "/nowhere", dir_ + "/A.Rc");
   Touch("target");
-  fs::create_symlink(dir_ + "/target", dir_ + "/a.RC");
+  stdfs::create_symlink(dir_ + "/target", dir_ + "/a.RC");
   Touch("a.rc");
   EXPECT_EQ(FindFileNoCase(dir_, "A.rC"), dir_ + "/a.RC");
-  fs::remove(dir_ + "/a.RC");
+  stdfs::remove(dir_ + "/a.RC");
   EXPECT_EQ(FindFileNoCase(dir_, "A.rC"), dir_ + "/a.rc");
   EXPECT_EQ(FindFileNoCase(dir_ + "/missing", "a.rc"), "");
 }
 
-TEST(JoinPathTest, GivesTheLibrarysNormalForm) {
-  const struct {
-    const char* folder;
-    const char* path;
-  } kCases[] = {
-      {"/usr/bin", "../share/quillmere"},
-      {"/opt/q/bin/", "../share/quillmere"},
-      {"/", "../share/quillmere"},
-      {"/a/b", "/etc/../x"},
-      {"/a/b", "../../../x"},
-      {"/a/b", "../.."},
-      {"/a/b", "."},
-      {"/a/b", "./"},
-      {"/a/b", "c/."},
-      {"/a/b", "c/.."},
-      {"//a//b/", "c//d/"},
-      {"a", ".."},
-      {"a/b", "../.."},
-      {"a", "../../.."},
-      {"a", "../../x/../"},
-      {"", "."},
-      {".", "x/./y/../z"},
-      {"..", "../a/"},
-      {"/a", "b/../../../c/"},
-      {"a", "./../b"},
-      {"/", ".."},
-      {"a/", "/"},
-      {"x", ""},
-  };
-  for (const auto& c : kCases) {
-    const std::string normal = (fs::path(c.folder) / c.path).lexically_normal().string();
-    EXPECT_EQ(JoinPath(c.folder, c.path), normal) << c.folder << " " << c.path;
-  }
-}
-
 TEST_F(FolderTest, ResourceScriptsAreTakenFromTheFirstFolderThatHasThem) {
-  fs::create_directory(dir_ + "/one");
-  fs::create_directory(dir_ + "/two");
+  stdfs::create_directory(dir_ + "/one");
+  stdfs::create_directory(dir_ + "/two");
   Touch("two/qmmndlg.rc");
   Touch("two/QMMENU.RC");
   Touch("one/qmmenu.RC");

@@ -13,7 +13,7 @@
 namespace qm {
 namespace {
 
-namespace fs = std::filesystem;
+namespace stdfs = std::filesystem;
 
 class OpenTest : public ::testing::Test {
  protected:
@@ -73,7 +73,7 @@ TEST_F(OpenTest, UnreadableScriptOrUnwritableTranscriptRefuses) {
     std::string error;
   };
   testing::WriteFile(dir_ + "/ok.qls", "close\n");
-  fs::create_directory(dir_ + "/folder.qls");
+  stdfs::create_directory(dir_ + "/folder.qls");
   ASSERT_EQ(mkfifo((dir_ + "/fifo").c_str(), 0600), 0);
   auto script_error = [this](const std::string& name, const std::string& reason) {
     return "quillmere: cannot read the script \"" + dir_ + name +

@@ -4,6 +4,7 @@
 
 #include "bridge/buildtree.h"
 #include "bridge/filenames.h"
+#include "core/paths.h"
 
 // Set by the build: the installed data folder relative to the installed
 // program's folder, so that an installation found under any prefix, or a
@@ -25,7 +26,7 @@ std::vector<std::string> ResourceSearchPath() {
   const std::string program_folder = ProgramFolder();
   const std::string from_bin = QM_DATA_FROM_BIN;
   if (!program_folder.empty() && !from_bin.empty()) {
-    add(JoinPath(program_folder, from_bin));
+    add(NormalPath(program_folder, from_bin));
   }
   add(BuildTreeOfProgram().resources);
   return folders;

@@ -9,6 +9,7 @@
 #include "bridge/buildtree.h"
 #include "bridge/refusedbridge.h"
 #include "bridge/windowbridge.h"
+#include "core/paths.h"
 #include "files/console.h"
 
 // Set by the build: the module's folder relative to the installed program's.
@@ -25,12 +26,11 @@ constexpr const char* kModuleName = "quillmere-window.so";
 // The installed module beside the program, then, for a run from the build
 // tree only, the built one.
 std::vector<std::string> ModuleCandidates() {
-  namespace fs = std::filesystem;
   std::vector<std::string> candidates;
   const std::string program_folder = ProgramFolder();
   if (!program_folder.empty() && *QM_WINDOW_MODULE_FROM_BIN != '\0') {
     candidates.push_back(
-        (fs::path(program_folder) / QM_WINDOW_MODULE_FROM_BIN / kModuleName).lexically_normal());
+        NormalPath(program_folder, JoinPath(QM_WINDOW_MODULE_FROM_BIN, kModuleName)));
   }
   std::string built = BuildTreeOfProgram().module;
   if (!built.empty()) candidates.push_back(std::move(built));

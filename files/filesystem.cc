@@ -139,7 +139,25 @@ int Unlink(const std::string& path) {
   return ::unlink(path.c_str());
 }
 
-bool ListDirectory(const std::string& path, const std::function<void(std::string_view)>& visit) {
+namespace {
+
+ListedType TypeOf(const dirent& entry) {
+  switch (entry.d_type) {
+    case DT_REG:
+      return ListedType::kRegularFile;
+    case DT_LNK:
+      return ListedType::kLink;
+    case DT_UNKNOWN:
+      return ListedType::kUnknown;
+    default:
+      return ListedType::kOther;
+  }
+}
+
+}  // namespace
+
+bool ListDirectory(const std::string& path,
+                   const std::function<void(std::string_view, ListedType)>& visit) {
   if (FailThisCall()) return false;
   DIR* dir = ::opendir(path.empty() ? "." : path.c_str());
   if (dir == nullptr) return false;
@@ -147,7 +165,7 @@ bool ListDirectory(const std::string& path, const std::function<void(std::string
     errno = 0;
     const dirent* entry = ::readdir(dir);
     if (entry == nullptr) break;
-    visit(entry->d_name);
+    visit(entry->d_name, TypeOf(*entry));
   }
   const int read_error = errno;
   ::closedir(dir);

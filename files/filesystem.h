@@ -39,10 +39,15 @@ bool ReadLink(const std::string& path, std::string& target);
 int Link(const std::string& from, const std::string& to);
 int Rename(const std::string& from, const std::string& to);
 int Unlink(const std::string& path);
-// Calls `visit` with the name of each entry of the directory `path` ("" is
-// the current directory); false with errno set when the directory cannot be
-// listed.
-bool ListDirectory(const std::string& path, const std::function<void(std::string_view)>& visit);
+// The type of an entry as its directory lists it, without a look at the
+// entry itself: a link is listed as a link, and some file systems list no
+// types at all.
+enum class ListedType { kRegularFile, kLink, kOther, kUnknown };
+// Calls `visit` with the name and the listed type of each entry of the
+// directory `path` ("" is the current directory); false with errno set when
+// the directory cannot be listed.
+bool ListDirectory(const std::string& path,
+                   const std::function<void(std::string_view, ListedType)>& visit);
 
 // --- cleanup calls (not counted: they have no failure a caller could act on) ---
 

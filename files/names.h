@@ -50,7 +50,14 @@ std::string ResolveFileName(std::string_view name);
 bool SameFile(const ResolvedName& a, const ResolvedName& b);
 bool SameFile(std::string_view a, std::string_view b);
 
-// `directory` and `entry` joined by one "/" ("" is the current directory).
-std::string JoinPath(const std::string& directory, std::string_view entry);
+// The path of the regular file (or link to one) `entry` of `directory` ("" is
+// the current directory), found as names are resolved but for the kind of
+// entry: the exact name when it is such a file, otherwise the first in byte
+// order of the names that differ from it in the case of a to z only and are
+// such files.  Empty when there is none; nothing is raised, as a directory
+// that is missing or cannot be listed, or an entry that cannot be reached,
+// holds no file to find.  A file listed as regular is taken without a further
+// look, so one in a directory that may be listed but not searched is found.
+std::string FindRegularFile(const std::string& directory, std::string_view entry);
 
 }  // namespace qm

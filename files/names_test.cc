@@ -13,6 +13,7 @@
 #include "files/filesystem.h"
 #include "files/linefiles.h"
 #include "testing/filefolder.h"
+#include "testing/testing.h"
 
 namespace qm {
 namespace {
@@ -54,6 +55,46 @@ TEST_F(NamesTest, NamesMatchWithoutRegardToLetterCase) {
   EXPECT_EQ(ResolveFileName(Path("SUB/New.Cnt")), Path("Sub/New.Cnt"));
   EXPECT_EQ(ErrorOf([&] { ResolveFileName(Path("nosub/x")); }), kPathNotFound);
   EXPECT_EQ(ErrorOf([] { ResolveFileName("a?"); }), kBadFileName);
+}
+
+// The two look-ups side by side, in the current directory so that the
+// calls of one look-up can be counted: a stat of the name, the listing,
+// then a stat of the match where the listing does not tell its type.
+TEST_F(NamesTest, AnyEntryAndARegularFileAreFoundByOneRule) {
+  WriteBytes("a.TXT", "");
+  WriteBytes("b.txt", "");
+  WriteBytes("c.txt", "");
+  std::filesystem::create_symlink(Path("nowhere"), Path("A.TXT"));
+  std::filesystem::create_directory(Path("B.TXT"));
+  const testing::CurrentFolder inside(dir_);
+  const struct {
+    const char* what;
+    const char* name;
+    int failing_call, error;  // a call made to fail, 0 for none
+    const char* resolved;     // as ResolveFileName has it; "" when it raises
+    const char* regular;      // as FindRegularFile has it
+  } cases[] = {
+      {"the exact name", "c.txt", 0, 0, "c.txt", "c.txt"},
+      {"the only match", "C.TXT", 0, 0, "c.txt", "c.txt"},
+      {"a first match that is a link to nothing", "a.txt", 0, 0, "a.txt", "a.TXT"},
+      {"a first match that is a directory", "b.TXT", 0, 0, "B.TXT", "b.txt"},
+      {"a directory that may not be listed", "C.TXT", 2, EACCES, "C.TXT", ""},
+      {"a failed listing", "C.TXT", 2, EIO, "", ""},
+      {"a failed look at the exact name", "C.TXT", 1, EIO, "", "c.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::FailFileSystemCall(c.failing_call, c.error);
+    std::string resolved;
+    const int raised = ErrorOf([&] { resolved = ResolveFileName(c.name); });
+    EXPECT_EQ(resolved, c.resolved);
+    EXPECT_EQ(raised, *c.resolved == '\0' ? kDeviceIOError : 0);
+    testing::FailFileSystemCall(c.failing_call, c.error);
+    EXPECT_EQ(FindRegularFile("", c.name), c.regular);
+  }
+  testing::FailFileSystemCall(0, 0);
+  EXPECT_EQ(FindRegularFile("nodir", "c.txt"), "");
+  EXPECT_EQ(FindRegularFile(dir_, "C.TXT"), Path("c.txt"));
 }
 
 TEST_F(NamesTest, SameFile) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "core/paths.h"
 
 namespace qm {
 
@@ -96,12 +97,6 @@ void TakeAccessRights(int fd, const struct stat& model) {
 }
 
 }  // namespace
-
-std::string DirectoryOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return "";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 std::string WriteTarget(const ResolvedName& name) {
   if (name.exists) return FollowLinksForWriting(name.path);

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "core/errors.h"
+#include "core/paths.h"
 #include "files/fileerrors.h"
 #include "files/filesystem.h"
 #include "files/names.h"
@@ -76,9 +77,6 @@ class ReplacingWriter {
 // kAccessDenied for a link that may not be followed.
 std::string WriteTarget(const ResolvedName& name);
 
-// The directory part of a path ("" for the current directory).
-std::string DirectoryOf(const std::string& path);
-
 // A temporary beside `target`: a hidden name unique to this process, listed
 // for removal on an interrupt before it exists.  `make` creates it under the
 // name given and returns false with errno set when it cannot; a name that
@@ -91,9 +89,7 @@ struct Temporary {
 template <typename Make>
 Temporary MakeTemporary(const std::string& target, Make make) {
   static unsigned long temporaries_made = 0;
-  const size_t slash = target.rfind('/');
-  const std::string_view entry =
-      std::string_view(target).substr(slash == std::string::npos ? 0 : slash + 1);
+  const std::string_view entry = EntryOf(target);
   std::string hidden(1, '.');
   hidden.append(entry.substr(0, 64)).append(".qmtmp.").append(std::to_string(fs::ProcessId()));
   hidden += '.';

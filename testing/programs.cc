@@ -7,24 +7,24 @@
 
 namespace qm::testing {
 
-namespace fs = std::filesystem;
+namespace stdfs = std::filesystem;
 
 void Folder::Put(const Files& files) const {
   for (const auto& [name, bytes] : files) {
-    const fs::path target = fs::path(path()) / name;
+    const stdfs::path target = stdfs::path(path()) / name;
     if (!name.empty() && name.back() == '/') {
-      fs::create_directories(target);
+      stdfs::create_directories(target);
       continue;
     }
-    fs::create_directories(target.parent_path());
+    stdfs::create_directories(target.parent_path());
     WriteFile(target.string(), bytes);
   }
 }
 
 Files Folder::List() const {
   Files files;
-  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(path())) {
-    std::string name = fs::relative(entry.path(), path()).generic_string();
+  for (const stdfs::directory_entry& entry : stdfs::recursive_directory_iterator(path())) {
+    std::string name = stdfs::relative(entry.path(), path()).generic_string();
     if (entry.is_directory()) {
       files[name + "/"] = "";
     } else {

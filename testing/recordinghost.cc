@@ -9,7 +9,7 @@
 
 namespace qm::testing {
 
-namespace fs = std::filesystem;
+namespace stdfs = std::filesystem;
 
 RecordingHost::RecordingHost(bool interactive)
     : EngineHost(interactive ? InteractiveVariant(nullptr) : ToolVariant(nullptr)) {}
@@ -73,7 +73,7 @@ std::string ProcedureTest::Get(const std::string& name) {
 
 std::vector<std::string> ProcedureTest::Names() {
   std::vector<std::string> names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(".")) {
+  for (const stdfs::directory_entry& entry : stdfs::directory_iterator(".")) {
     names.push_back(entry.path().filename().string());
   }
   std::sort(names.begin(), names.end());

@@ -14,10 +14,10 @@ extern char** environ;
 
 namespace qm::testing {
 
-namespace fs = std::filesystem;
+namespace stdfs = std::filesystem;
 
 ScratchFolder::ScratchFolder(std::string_view prefix) {
-  std::string pattern = (fs::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+  std::string pattern = (stdfs::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
   if (mkdtemp(pattern.data()) == nullptr) {
     throw std::runtime_error("cannot make a scratch folder " + pattern);
   }
@@ -26,7 +26,7 @@ ScratchFolder::ScratchFolder(std::string_view prefix) {
 
 ScratchFolder::~ScratchFolder() {
   std::error_code ignored;
-  fs::remove_all(path_, ignored);
+  stdfs::remove_all(path_, ignored);
 }
 
 std::string ScratchFolder::Path(std::string_view name) const {
@@ -35,20 +35,20 @@ std::string ScratchFolder::Path(std::string_view name) const {
 
 std::vector<std::string> ScratchFolder::Entries(std::string_view subfolder) const {
   std::vector<std::string> names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(Path(subfolder))) {
+  for (const stdfs::directory_entry& entry : stdfs::directory_iterator(Path(subfolder))) {
     names.push_back(entry.path().filename().string());
   }
   std::sort(names.begin(), names.end());
   return names;
 }
 
-CurrentFolder::CurrentFolder(const std::string& path) : previous_(fs::current_path().string()) {
-  fs::current_path(path);
+CurrentFolder::CurrentFolder(const std::string& path) : previous_(stdfs::current_path().string()) {
+  stdfs::current_path(path);
 }
 
 CurrentFolder::~CurrentFolder() {
   std::error_code ignored;
-  fs::current_path(previous_, ignored);
+  stdfs::current_path(previous_, ignored);
 }
 
 int ErrorOf(const std::function<void()>& action) {

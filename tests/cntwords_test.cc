@@ -20,7 +20,7 @@
 namespace qm::testing {
 namespace {
 
-namespace fs = std::filesystem;
+namespace stdfs = std::filesystem;
 
 // The texts joined (GCC 12 warns wrongly of overlapping copies in chains of
 // + on strings).
@@ -168,10 +168,10 @@ INSTANTIATE_TEST_SUITE_P(Texts, CntcountEquivalenceTest,
                          });
 
 TEST(CntcountEquivalenceTest, LicenseTexts) {
-  const fs::path licenses = "/usr/share/common-licenses";
-  if (!fs::is_directory(licenses)) GTEST_SKIP() << "no " << licenses;
+  const stdfs::path licenses = "/usr/share/common-licenses";
+  if (!stdfs::is_directory(licenses)) GTEST_SKIP() << "no " << licenses;
   int compared = 0;
-  for (const fs::directory_entry& entry : fs::directory_iterator(licenses)) {
+  for (const stdfs::directory_entry& entry : stdfs::directory_iterator(licenses)) {
     if (!entry.is_regular_file()) continue;
     SCOPED_TRACE(entry.path().string());
     ExpectCntcountsFile(WithoutCommentLines(ReadFile(entry.path())));
@@ -422,7 +422,7 @@ TEST(OutputFileTest, ALinkKeepsLinkingAndItsTargetIsReplaced) {
   folder.Put({{"T.TXT", "x"}, {"real/", ""}, {"real/OUT.CNT", "OLD, 1\r\n"}});
   ASSERT_EQ(symlink("real/OUT.CNT", (folder.path() + "/OUT.CNT").c_str()), 0);
   EXPECT_EQ(Cntwords(folder.path(), {"-o", "OUT.CNT", "T.TXT"}).status, 0);
-  EXPECT_TRUE(fs::is_symlink(folder.path() + "/OUT.CNT"));
+  EXPECT_TRUE(stdfs::is_symlink(folder.path() + "/OUT.CNT"));
   EXPECT_EQ(ReadFile(folder.path() + "/real/OUT.CNT"), "X, 1\r\n");
 }
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-namespace fs = std::filesystem;
+namespace stdfs = std::filesystem;
 
 TEST(OpenWindowTest, AnUnreachableDesktopRefusesTheConnection) {
   struct Case {
@@ -30,7 +30,7 @@ TEST(OpenWindowTest, AnUnreachableDesktopRefusesTheConnection) {
       {"QT_QPA_PLATFORM=nosuch",
        "quillmere: cannot open a window: Could not find the Qt platform plugin \"nosuch\" in \"\""},
   };
-  const fs::path errors = fs::temp_directory_path() / "qm_openwindow_test.err";
+  const stdfs::path errors = stdfs::temp_directory_path() / "qm_openwindow_test.err";
   for (const Case& c : cases) {
     std::string command = std::string("env -i ASAN_OPTIONS=detect_leaks=0 XDG_RUNTIME_DIR=/tmp ") +
                           c.environment + " " + QUILLMERE_PATH + " >/dev/null 2>" + errors.string();
@@ -41,7 +41,7 @@ TEST(OpenWindowTest, AnUnreachableDesktopRefusesTheConnection) {
     std::string text((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(text, c.line + std::string(advice)) << c.environment;
   }
-  fs::remove(errors);
+  stdfs::remove(errors);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 
 namespace {
 
-namespace fs = std::filesystem;
+namespace stdfs = std::filesystem;
 using qm::testing::Files;
 using qm::testing::ReadFile;
 using qm::testing::SplitLines;
@@ -29,21 +29,21 @@ struct Session {
 // A fresh folder: the program runs in work/, beside its script and transcript.
 class QuillmereTest : public ::testing::Test {
  protected:
-  void SetUp() override { fs::create_directory(work()); }
+  void SetUp() override { stdfs::create_directory(work()); }
 
-  fs::path work() const { return base_ / "work"; }
+  stdfs::path work() const { return base_ / "work"; }
 
   void Put(const Files& files) const {
     for (const auto& [name, bytes] : files) {
-      const fs::path path = work() / name;
-      fs::create_directories(path.parent_path());
+      const stdfs::path path = work() / name;
+      stdfs::create_directories(path.parent_path());
       qm::testing::WriteFile(path, bytes);
     }
   }
 
   Session Run(const std::string& script, const std::vector<std::string>& args = {}) const {
-    const fs::path script_path = base_ / "script";
-    const fs::path transcript_path = base_ / "transcript";
+    const stdfs::path script_path = base_ / "script";
+    const stdfs::path transcript_path = base_ / "transcript";
     qm::testing::WriteFile(script_path, script);
 
     qm::testing::Command command;
@@ -64,7 +64,7 @@ class QuillmereTest : public ::testing::Test {
 
  private:
   qm::testing::ScratchFolder scratch_{"quillmere_test"};
-  const fs::path base_ = scratch_.path();
+  const stdfs::path base_ = scratch_.path();
 };
 
 // One session: the files before, the script, and what must come of it.
@@ -227,7 +227,7 @@ TEST_P(SessionTest, Runs) {
     for (const std::string& line : s.transcript) EXPECT_NE(line.rfind(start, 0), 0u) << line;
   }
   for (const auto& [name, bytes] : c.after) EXPECT_EQ(ReadFile(work() / name), bytes) << name;
-  for (const std::string& name : c.absent) EXPECT_FALSE(fs::exists(work() / name)) << name;
+  for (const std::string& name : c.absent) EXPECT_FALSE(stdfs::exists(work() / name)) << name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Quillmere, SessionTest, ::testing::ValuesIn(kSessions),

@@ -14,28 +14,13 @@
 #include "bridge/refusedbridge.h"
 #include "bridge/resourcefiles.h"
 #include "core/errors.h"
+#include "core/paths.h"
 
 namespace qm {
 
 namespace {
 
 using Kind = ScriptStep::Kind;
-
-// Splits "dir/name" into its directory ("" when none) and its bare name.
-void SplitPath(const std::string& path, std::string& folder, std::string& name) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) {
-    folder.clear();
-    name = path;
-  } else {
-    folder = slash == 0 ? "/" : path.substr(0, slash);
-    name = path.substr(slash + 1);
-  }
-}
-
-}  // namespace
-
-namespace {
 
 // Writes `line` to `transcript`; when it cannot be written, tells the user
 // on `errors` and returns false.
@@ -204,101 +189,132 @@ void ScriptBridge::BridgePeekMessage(BridgeMessage& message) {
   for (;;) {
     const ScriptStep* step = NextStep();
     if (step == nullptr) Fail(script_.end_line(), "the script has ended", doing);
-    const ScriptStep& s = *step;
-    Handle dialog = model_.work_dialog();
-    Window* control = model_.FindControl(dialog, s.id);
-    // A withdrawn dialog (or a disabled control) takes no input.
-    bool unreachable = control != nullptr && !control->TakesInput(*model_.Find(dialog));
-    switch (s.kind) {
-      case Kind::kMalformed:
-        Fail(s.line, s.problem, doing);
-      case Kind::kRefuse:
-        Fail(s.line, "refuse can only be the first step", doing);
-      case Kind::kYes:
-      case Kind::kNo:
-      case Kind::kOk:
-      case Kind::kFile:
-      case Kind::kCancel:
-        Fail(s.line,
-             QuoteText(Excerpt(s.source)) +
-                 " answers a message box or a file dialog, but none is shown",
-             doing);
-      case Kind::kMenu:
-        Consume(s);
-        Deliver(message, model_.main_window(), WM_COMMAND, s.id, 0);
-        return;
-      case Kind::kClose:
-        Consume(s);
-        Deliver(message, model_.main_window(), WM_SYSCOMMAND, SC_CLOSE, 0);
-        return;
-      case Kind::kPost:
-        Consume(s);
-        Deliver(message, model_.main_window(), s.message, s.id, s.code);
-        return;
-      case Kind::kClick:
-        Consume(s);
-        if (unreachable) continue;
-        Deliver(message, dialog, WM_COMMAND, s.id, 0);
-        return;
-      case Kind::kDblClick: {
-        if (unreachable) {
-          Consume(s);
-          continue;
-        }
-        if (control == nullptr || !control->IsListBox()) {
-          Fail(s.line, "the work dialog has no list box " + Unsigned16(s.id), doing);
-        }
-        int16_t index = -1;
-        if (s.by_index) {
-          if (static_cast<size_t>(s.index) < control->items.size()) index = s.index;
-        } else {
-          index = FindItem(*control, s.text);
-        }
-        if (index < 0) {
-          Fail(s.line,
-               "list box " + Unsigned16(s.id) + " has no item " +
-                   (s.by_index ? std::to_string(s.index) : QuoteText(Excerpt(s.text))) +
-                   " to double-click (it holds " + std::to_string(control->items.size()) +
-                   (control->items.size() == 1 ? " item)" : " items)"),
-               doing);
-        }
-        Consume(s);
-        control->selected = index;
-        if (!control->ReportsDoubleClicks()) continue;
-        Deliver(message, dialog, WM_COMMAND, s.id, LBN_DBLCLK);
-        return;
-      }
-      case Kind::kType:
-        if (unreachable) {
-          Consume(s);
-          continue;
-        }
-        if (control == nullptr || !control->IsEdit()) {
-          Fail(s.line, "the work dialog has no edit control " + Unsigned16(s.id), doing);
-        }
-        Consume(s);
-        SetText(*control, s.text);
-        continue;
-      case Kind::kRemove:
-        RemoveFile(s, doing);
-        continue;
-      case Kind::kIdle:
-        Consume(s);
-        if (s.count == 0) continue;
-        idle_left_ = s.count - 1;
-        return;
-      case Kind::kDump:
-        Consume(s);
-        Dump();
-        continue;
-    }
+    if (TakeEvent(*step, message, doing)) return;
   }
 }
 
+bool ScriptBridge::TakeEvent(const ScriptStep& s, BridgeMessage& message,
+                             const std::string& doing) {
+  switch (s.kind) {
+    case Kind::kMalformed:
+      Fail(s.line, s.problem, doing);
+    case Kind::kRefuse:
+      Fail(s.line, "refuse can only be the first step", doing);
+    case Kind::kYes:
+    case Kind::kNo:
+    case Kind::kOk:
+    case Kind::kFile:
+    case Kind::kCancel:
+      Fail(s.line,
+           QuoteText(Excerpt(s.source)) +
+               " answers a message box or a file dialog, but none is shown",
+           doing);
+    case Kind::kMenu:
+      Consume(s);
+      Deliver(message, model_.main_window(), WM_COMMAND, s.id, 0);
+      return true;
+    case Kind::kClose:
+      Consume(s);
+      Deliver(message, model_.main_window(), WM_SYSCOMMAND, SC_CLOSE, 0);
+      return true;
+    case Kind::kPost:
+      Consume(s);
+      Deliver(message, model_.main_window(), s.message, s.id, s.code);
+      return true;
+    case Kind::kClick:
+      return Click(s, message);
+    case Kind::kDblClick:
+      return DoubleClick(s, message, doing);
+    case Kind::kType:
+      TypeText(s, doing);
+      return false;
+    case Kind::kRemove:
+      RemoveFile(s, doing);
+      return false;
+    case Kind::kIdle:
+      Consume(s);
+      if (s.count == 0) return false;
+      idle_left_ = s.count - 1;
+      return true;
+    case Kind::kDump:
+      Consume(s);
+      Dump();
+      return false;
+  }
+  return false;
+}
+
+ScriptBridge::StepTarget ScriptBridge::TargetOf(const ScriptStep& s) {
+  StepTarget target;
+  target.dialog = model_.work_dialog();
+  target.control = model_.FindControl(target.dialog, s.id);
+  // A withdrawn dialog (or a disabled control) takes no input.
+  target.unreachable =
+      target.control != nullptr && !target.control->TakesInput(*model_.Find(target.dialog));
+  return target;
+}
+
+bool ScriptBridge::Click(const ScriptStep& s, BridgeMessage& message) {
+  const StepTarget target = TargetOf(s);
+  Consume(s);
+  if (target.unreachable) return false;
+  Deliver(message, target.dialog, WM_COMMAND, s.id, 0);
+  return true;
+}
+
+bool ScriptBridge::DoubleClick(const ScriptStep& s, BridgeMessage& message,
+                               const std::string& doing) {
+  const StepTarget target = TargetOf(s);
+  if (target.unreachable) {
+    Consume(s);
+    return false;
+  }
+  Window* list = target.control;
+  if (list == nullptr || !list->IsListBox()) {
+    Fail(s.line, "the work dialog has no list box " + Unsigned16(s.id), doing);
+  }
+  const int16_t index = ItemToDoubleClick(s, *list, doing);
+  Consume(s);
+  list->selected = index;
+  if (!list->ReportsDoubleClicks()) return false;
+  Deliver(message, target.dialog, WM_COMMAND, s.id, LBN_DBLCLK);
+  return true;
+}
+
+int16_t ScriptBridge::ItemToDoubleClick(const ScriptStep& s, const Window& list,
+                                        const std::string& doing) {
+  int16_t index = -1;
+  if (s.by_index) {
+    if (static_cast<size_t>(s.index) < list.items.size()) index = s.index;
+  } else {
+    index = FindItem(list, s.text);
+  }
+  if (index < 0) {
+    Fail(s.line,
+         "list box " + Unsigned16(s.id) + " has no item " +
+             (s.by_index ? std::to_string(s.index) : QuoteText(Excerpt(s.text))) +
+             " to double-click (it holds " + std::to_string(list.items.size()) +
+             (list.items.size() == 1 ? " item)" : " items)"),
+         doing);
+  }
+  return index;
+}
+
+void ScriptBridge::TypeText(const ScriptStep& s, const std::string& doing) {
+  const StepTarget target = TargetOf(s);
+  if (target.unreachable) {
+    Consume(s);
+    return;
+  }
+  if (target.control == nullptr || !target.control->IsEdit()) {
+    Fail(s.line, "the work dialog has no edit control " + Unsigned16(s.id), doing);
+  }
+  Consume(s);
+  SetText(*target.control, s.text);
+}
+
 void ScriptBridge::RemoveFile(const ScriptStep& s, const std::string& doing) {
-  std::string folder, name;
-  SplitPath(s.text, folder, name);
-  std::string path = FindFileNoCase(folder.empty() ? "." : folder, name);
+  const std::string path = FindFileNoCase(DirectoryOf(s.text), EntryOf(s.text));
   if (path.empty())
     Fail(s.line, "there is no file " + QuoteText(Excerpt(s.text)) + " to remove", doing);
   std::error_code ec;
@@ -532,8 +548,8 @@ void ScriptBridge::GetOpenFileName(OpenFileNameRequest& request) {
     return;
   }
 
-  std::string folder, name;
-  SplitPath(s.text, folder, name);
+  const std::string folder = DirectoryOf(s.text);
+  const std::string name(EntryOf(s.text));
   if (name.empty()) FailWaiting(call, s.line, QuoteText(Excerpt(s.text)) + " names no file", doing);
   std::error_code ec;
   if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {

@@ -87,6 +87,29 @@ class ScriptBridge : public Bridge {
   // ends the program.
   void Record(std::string_view line);
   void Deliver(BridgeMessage& message, Handle window, int16_t number, int16_t id, int16_t code);
+
+  // The event steps, as BridgePeekMessage takes them.  Each takes the step
+  // `s` (or fails the script, saying what the program was `doing`) and
+  // returns true when it delivered `message` or began an idle spell, false
+  // when the next step is to be taken at once.
+  bool TakeEvent(const ScriptStep& s, BridgeMessage& message, const std::string& doing);
+  bool Click(const ScriptStep& s, BridgeMessage& message);
+  bool DoubleClick(const ScriptStep& s, BridgeMessage& message, const std::string& doing);
+  // Types into an edit control; a typing step delivers no message.
+  void TypeText(const ScriptStep& s, const std::string& doing);
+  // The index of the item of `list` that the dblclick step `s` names; fails
+  // the script when the list holds no such item.
+  int16_t ItemToDoubleClick(const ScriptStep& s, const Window& list, const std::string& doing);
+
+  // The control of the work dialog that a step names (null when there is
+  // none), and whether it takes no input now.
+  struct StepTarget {
+    Handle dialog = 0;
+    Window* control = nullptr;
+    bool unreachable = false;
+  };
+  StepTarget TargetOf(const ScriptStep& s);
+
   void Dump();
   void RemoveFile(const ScriptStep& step, const std::string& doing);
   void ReportUnusedSteps();

@@ -13,7 +13,7 @@
 namespace qm {
 namespace {
 
-namespace fs = std::filesystem;
+namespace stdfs = std::filesystem;
 
 constexpr int16_t kBoxOk = MB_TASKMODAL + MB_OK;
 constexpr int16_t kBoxYesNo = MB_TASKMODAL + MB_YESNO;
@@ -247,7 +247,7 @@ TEST_F(ScriptBridgeTest, TypeIdleRemoveAndDumpTakeNoMessageOfTheirOwn) {
   b.SetDialogAvailable(dialog_, 1);
   BridgeMessage m = Peek();
   EXPECT_EQ(m.message, 0);  // idle 2: this call and the next deliver nothing
-  EXPECT_FALSE(fs::exists("GONE.CNT"));
+  EXPECT_FALSE(stdfs::exists("GONE.CNT"));
   EXPECT_EQ(b.GetWindowText(output_), "B.CNT ");
   EXPECT_EQ(Peek().message, 0);
   m = Peek();
@@ -306,7 +306,7 @@ TEST_F(ScriptBridgeTest, EditsReplaceTheirSelectionAndListsKeepTheirItems) {
 
 TEST_F(ScriptBridgeTest, ListBoxDirListsMatchingRegularFilesInByteOrder) {
   for (const char* name : {"b.cnt", "A.CNT", "a.BNT", "C.TXT", "Z.cNt"}) Touch(name);
-  fs::create_directory("DIR.CNT");
+  stdfs::create_directory("DIR.CNT");
   ScriptBridge& b = StartUp("");
   b.ListBoxAddString(files_, "kept");
   b.ListBoxDir(files_, "*.CNT", DDL_READWRITE);
@@ -377,7 +377,7 @@ TEST_F(ScriptBridgeTest, MessageBoxTakesTheAnswersItsStyleOffers) {
 }
 
 TEST_F(ScriptBridgeTest, FileDialogChoosesAFileAndItsDirectory) {
-  fs::create_directory("Texts.d");
+  stdfs::create_directory("Texts.d");
   std::string long_name(70, 'L');
   long_name += ".TXT";
   ScriptBridge& b = StartUp("file A.TXT\nfile Texts.d/" + long_name + "\ncancel\n");
@@ -396,7 +396,7 @@ TEST_F(ScriptBridgeTest, FileDialogChoosesAFileAndItsDirectory) {
   b.GetOpenFileName(r);
   EXPECT_EQ(b.BridgeStatus(), 0);
   EXPECT_EQ(r.file, long_name);  // whole, never cut
-  EXPECT_EQ(fs::current_path(), fs::path(dir_) / "Texts.d");
+  EXPECT_EQ(stdfs::current_path(), stdfs::path(dir_) / "Texts.d");
 
   r.file = std::string(32, ' ');
   b.GetOpenFileName(r);

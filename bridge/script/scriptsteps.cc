@@ -131,6 +131,84 @@ class Arguments {
   bool has_more_ = true;
 };
 
+// The step called `name`; null when there is none.
+const StepName* FindStepName(std::string_view name) {
+  for (const StepName& s : kStepNames) {
+    if (name == s.name) return &s;
+  }
+  return nullptr;
+}
+
+// idle N: a count of 0 or more.
+bool ReadCount(Arguments& args, int& count, std::string& problem) {
+  const bool negative = args.NextStartsWith('-');
+  int16_t n = 0;
+  bool ok = args.Number(n, "a count", problem);
+  if (ok && negative) {
+    ok = false;
+    problem = "expected a count of 0 or more";
+  }
+  count = static_cast<uint16_t>(n);
+  return ok;
+}
+
+// The index N of an item named "@N"; false for any other text.
+bool ItemIndexOf(std::string_view text, int16_t& index) {
+  if (text.size() <= 1 || text[0] != '@') return false;
+  const std::string_view digits = text.substr(1);
+  int v = 0;
+  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
+  if (ec != std::errc() || end != digits.data() + digits.size() || v < 0 || v > 32767) {
+    return false;
+  }
+  index = static_cast<int16_t>(v);
+  return true;
+}
+
+// dblclick ID TEXT: the item by its text, or by its index with @N unless
+// the text is quoted.
+bool ReadItem(Arguments& args, ScriptStep& step, std::string& problem) {
+  if (!args.Number(step.id, "an identifier", problem)) return false;
+  const bool quoted = args.NextStartsWith('"');
+  if (!args.Text(step.text, problem)) return false;
+  if (!quoted) step.by_index = ItemIndexOf(step.text, step.index);
+  return true;
+}
+
+// remove NAME, file NAME: a name that is not empty.
+bool ReadFileName(Arguments& args, const StepName& known, std::string& name, std::string& problem) {
+  if (!args.Text(name, problem)) return false;
+  if (!name.empty()) return true;
+  problem = std::string("expected a file name after ") + known.name;
+  return false;
+}
+
+// The arguments of the step `known` into `step`; false with `problem` set
+// when they are malformed.
+bool ReadArguments(const StepName& known, Arguments& args, ScriptStep& step, std::string& problem) {
+  using Kind = ScriptStep::Kind;
+  switch (known.kind) {
+    case Kind::kMenu:
+    case Kind::kClick:
+      return args.Number(step.id, "an identifier", problem);
+    case Kind::kPost:
+      return args.Number(step.message, "a message number", problem) &&
+             args.Number(step.id, "an identifier", problem) &&
+             args.Number(step.code, "a notification code", problem);
+    case Kind::kIdle:
+      return ReadCount(args, step.count, problem);
+    case Kind::kType:
+      return args.Number(step.id, "an identifier", problem) && args.Text(step.text, problem);
+    case Kind::kDblClick:
+      return ReadItem(args, step, problem);
+    case Kind::kRemove:
+    case Kind::kFile:
+      return ReadFileName(args, known, step.text, problem);
+    default:
+      return true;
+  }
+}
+
 }  // namespace
 
 bool IsAnswer(ScriptStep::Kind kind) {
@@ -158,71 +236,13 @@ ScriptStep ParseStep(std::string_view source, int line) {
   Arguments args(blank == std::string_view::npos ? std::string_view() : source.substr(blank + 1));
   if (blank == std::string_view::npos) args.Word();  // no arguments at all
 
-  const StepName* known = nullptr;
-  for (const StepName& s : kStepNames) {
-    if (name == s.name) known = &s;
-  }
+  const StepName* known = FindStepName(name);
   if (known == nullptr) {
     step.problem = "unknown step \"" + Excerpt(name) + "\"";
     return step;
   }
-
-  using Kind = ScriptStep::Kind;
-  Kind kind = known->kind;
   std::string problem;
-  bool ok = true;
-  switch (kind) {
-    case Kind::kMenu:
-    case Kind::kClick:
-      ok = args.Number(step.id, "an identifier", problem);
-      break;
-    case Kind::kPost:
-      ok = args.Number(step.message, "a message number", problem) &&
-           args.Number(step.id, "an identifier", problem) &&
-           args.Number(step.code, "a notification code", problem);
-      break;
-    case Kind::kIdle: {
-      bool negative = args.NextStartsWith('-');
-      int16_t n = 0;
-      ok = args.Number(n, "a count", problem);
-      if (ok && negative) {
-        ok = false;
-        problem = "expected a count of 0 or more";
-      }
-      step.count = static_cast<uint16_t>(n);
-      break;
-    }
-    case Kind::kType:
-      ok = args.Number(step.id, "an identifier", problem) && args.Text(step.text, problem);
-      break;
-    case Kind::kDblClick:
-      ok = args.Number(step.id, "an identifier", problem);
-      if (ok) {
-        bool quoted = args.NextStartsWith('"');
-        ok = args.Text(step.text, problem);
-        // @N names an item by its index, unless the text is quoted.
-        if (ok && !quoted && step.text.size() > 1 && step.text[0] == '@') {
-          std::string_view digits = std::string_view(step.text).substr(1);
-          int v = 0;
-          auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v);
-          if (ec == std::errc() && end == digits.data() + digits.size() && v >= 0 && v <= 32767) {
-            step.by_index = true;
-            step.index = static_cast<int16_t>(v);
-          }
-        }
-      }
-      break;
-    case Kind::kRemove:
-    case Kind::kFile:
-      ok = args.Text(step.text, problem);
-      if (ok && step.text.empty()) {
-        ok = false;
-        problem = std::string("expected a file name after ") + known->name;
-      }
-      break;
-    default:
-      break;
-  }
+  bool ok = ReadArguments(*known, args, step, problem);
   if (ok && !args.AtEnd()) {
     ok = false;
     problem = std::string("unexpected text after the step ") + known->name;
@@ -231,7 +251,7 @@ ScriptStep ParseStep(std::string_view source, int line) {
     step.problem = "malformed step \"" + Excerpt(step.source) + "\": " + problem;
     return step;
   }
-  step.kind = kind;
+  step.kind = known->kind;
   return step;
 }
 

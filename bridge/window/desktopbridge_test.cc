@@ -40,7 +40,7 @@
 #include "testing/counterpartcases.h"
 #include "testing/testing.h"
 
-namespace fs = std::filesystem;
+namespace stdfs = std::filesystem;
 
 namespace qm {
 namespace {
@@ -132,7 +132,7 @@ class OutputToFile {
  public:
   OutputToFile() {
     FlushConsole();
-    path_ = fs::temp_directory_path() / ("qm-window-out-" + std::to_string(getpid()));
+    path_ = stdfs::temp_directory_path() / ("qm-window-out-" + std::to_string(getpid()));
     const int fd = open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     saved_ = dup(STDOUT_FILENO);
     dup2(fd, STDOUT_FILENO);
@@ -142,11 +142,11 @@ class OutputToFile {
     FlushConsole();
     dup2(saved_, STDOUT_FILENO);
     close(saved_);
-    fs::remove(path_);
+    stdfs::remove(path_);
   }
 
  private:
-  fs::path path_;
+  stdfs::path path_;
   int saved_ = -1;
 };
 
@@ -165,7 +165,7 @@ class DesktopBridgeTest : public QObject {
  private:
   std::optional<testing::ScratchFolder> scratch_;
   std::optional<testing::CurrentFolder> current_;
-  fs::path dir_;
+  stdfs::path dir_;
   std::ostringstream errors_;
   std::unique_ptr<DesktopBridge> bridge_;
   Handle main_ = 0, dialog_ = 0;
@@ -572,7 +572,7 @@ class DesktopBridgeTest : public QObject {
     for (const char* name : {"b.cnt", "A.CNT", "c.Cnt", "d.txt", "CNT", "e.cnt.bak"}) {
       testing::WriteFile(dir_ / name, "x");
     }
-    fs::create_directory(dir_ / "F.CNT");  // a directory is not listed
+    stdfs::create_directory(dir_ / "F.CNT");  // a directory is not listed
     Bridge().ListBoxDir(Item(202), "*.CNT", DDL_READWRITE);
     QCOMPARE(Bridge().BridgeStatus(), int16_t{0});
     QStringList shown;
@@ -628,7 +628,7 @@ class DesktopBridgeTest : public QObject {
 
   void fileDialogOffersTheFiltersAndChoosesAFile() {
     StartUp();
-    fs::create_directory(dir_ / "texts.d");
+    stdfs::create_directory(dir_ / "texts.d");
     for (const char* name : {"a.txt", "B.TXT", "c.Txt", "d.doc", "e.bak"}) {
       testing::WriteFile(dir_ / "texts.d" / name, "x");
     }
@@ -698,7 +698,7 @@ class DesktopBridgeTest : public QObject {
     QCOMPARE(listed, QStringList({"B.TXT", "a.txt", "c.Txt", "e.bak"}));
     // The bare name, and its directory becomes the current directory.
     QCOMPARE(request.file, std::string("B.TXT"));
-    QCOMPARE(fs::current_path(), dir_ / "texts.d");
+    QCOMPARE(stdfs::current_path(), dir_ / "texts.d");
   }
 
   void cancelledFileDialogChoosesNothing() {
@@ -711,7 +711,7 @@ class DesktopBridgeTest : public QObject {
     Bridge().GetOpenFileName(request);
     QVERIFY(Bridge().BridgeStatus() != 0);
     QCOMPARE(request.file, std::string(32, ' '));
-    QCOMPARE(fs::current_path(), dir_);
+    QCOMPARE(stdfs::current_path(), dir_);
   }
 
   void offeredWorkDialogStartsOnTheFileListAndTabsInTheOrderSeen() {

@@ -31,7 +31,7 @@
 #include "shell/shell.h"
 #include "testing/testing.h"
 
-namespace fs = std::filesystem;
+namespace stdfs = std::filesystem;
 
 namespace qm {
 
@@ -96,7 +96,7 @@ std::function<bool()> ChooseMenuItem(Qt::Key key) {
 // Runs quillmere in the current folder with its standard output in a file
 // (so not a terminal); returns the exit status, and the output in `output`.
 int RunWith(User& user, std::string& output) {
-  const fs::path out = fs::current_path() / "stdout.bin";
+  const stdfs::path out = stdfs::current_path() / "stdout.bin";
   FlushConsole();
   const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   const int saved = dup(STDOUT_FILENO);
@@ -137,14 +137,14 @@ int RunWith(User& user, std::string& output) {
   for (std::string_view line : testing::SplitLines(written)) {
     if (!line.empty() && line.back() == '\r') output += std::string(line) + '\n';
   }
-  fs::remove(out);
+  stdfs::remove(out);
   return status;
 }
 
 // A fresh folder for one run, the current folder while it lives.
 class RunFolder {
  public:
-  fs::path path() const { return scratch_.path(); }
+  stdfs::path path() const { return scratch_.path(); }
 
  private:
   testing::ScratchFolder scratch_{"qm_window_keys"};
@@ -159,9 +159,9 @@ class QuillmereWindowTest : public QObject {
  private slots:
   void countAFileThenEnd() {
     const testing::ScratchFolder scratch("qm_window_run");
-    const fs::path base = scratch.path();
-    fs::create_directories(base / "start");
-    fs::create_directories(base / "texts");
+    const stdfs::path base = scratch.path();
+    stdfs::create_directories(base / "start");
+    stdfs::create_directories(base / "texts");
     testing::WriteFile(base / "texts" / "NOTES.TXT", "the The THE cat\r\n");
     std::optional<testing::CurrentFolder> current(std::in_place, base / "start");
 
@@ -331,7 +331,8 @@ class QuillmereWindowTest : public QObject {
         answer_box,  // before the output
         [&] {
           // Back in the work dialog once the boxes are gone.
-          if (Box() != nullptr || !fs::exists("C.CNT") || QApplication::focusWidget() == nullptr) {
+          if (Box() != nullptr || !stdfs::exists("C.CNT") ||
+              QApplication::focusWidget() == nullptr) {
             return false;
           }
           status_line = ProgramWindow()->findChild<QLabel*>("console_line")->text();
@@ -410,7 +411,7 @@ class QuillmereWindowTest : public QObject {
     QVERIFY(still_up);
     QCOMPARE(status, 1);
     QCOMPARE(output, std::string("No Words Found\r\n"));
-    QVERIFY(!fs::exists(folder.path() / "EMPTY.CNT"));
+    QVERIFY(!stdfs::exists(folder.path() / "EMPTY.CNT"));
   }
 };
 
