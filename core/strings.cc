@@ -3,51 +3,17 @@
 #include "core/strings.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <system_error>
 
-#include "core/ascii.h"
 #include "core/errors.h"
 
 namespace qm {
 
 namespace {
-
-// Membership table of a character set, for the scans that test every
-// character of a text against a set.
-class CharSet {
- public:
-  explicit CharSet(std::string_view set) {
-    for (char c : set) in_[static_cast<unsigned char>(c)] = true;
-  }
-  bool Has(char c) const { return in_[static_cast<unsigned char>(c)]; }
-
- private:
-  std::array<bool, 256> in_{};
-};
-
-constexpr std::array<unsigned char, 256> MakeUpperCaseTable() {
-  std::array<unsigned char, 256> table{};
-  for (int i = 0; i < 256; ++i) {
-    table[static_cast<size_t>(i)] =
-        static_cast<unsigned char>(AsciiUpper(static_cast<char>(static_cast<unsigned char>(i))));
-  }
-  // The seven code-page-437 small letters that have a capital of their own.
-  table[0x84] = 0x8E;  // a umlaut
-  table[0x94] = 0x99;  // o umlaut
-  table[0x81] = 0x9A;  // u umlaut
-  table[0x82] = 0x90;  // e acute
-  table[0xA4] = 0xA5;  // n tilde
-  table[0x86] = 0x8F;  // a ring
-  table[0x87] = 0x80;  // c cedilla
-  return table;
-}
-
-constexpr std::array<unsigned char, 256> kUpperCase = MakeUpperCaseTable();
 
 // Room for the sign character and the digits of any 32-bit integer.
 constexpr size_t kIntegerText = 12;
@@ -89,34 +55,7 @@ std::string_view StripTrailingBlanks(std::string_view text) {
   return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
 }
 
-std::string_view StripLeadingAny(std::string_view text, std::string_view set) {
-  if (set.empty() || text.empty()) return text;
-  CharSet in_set(set);
-  size_t i = 0;
-  while (i < text.size() && in_set.Has(text[i])) ++i;
-  return text.substr(i);
-}
-
-std::string_view StripTrailingAny(std::string_view text, std::string_view set) {
-  if (set.empty() || text.empty()) return text;
-  CharSet in_set(set);
-  size_t end = text.size();
-  while (end > 0 && in_set.Has(text[end - 1])) --end;
-  return text.substr(0, end);
-}
-
-int16_t FirstNotInSet(int16_t start, std::string_view text, std::string_view set) {
-  if (start < 1) RaiseError(kBadArgument);
-  if (text.empty()) return 0;
-  if (set.empty()) return start;
-  CharSet in_set(set);
-  for (size_t i = static_cast<size_t>(start) - 1; i < text.size(); ++i) {
-    if (!in_set.Has(text[i])) return static_cast<int16_t>(i + 1);
-  }
-  return 0;
-}
-
-// --- building and changing texts ---
+// --- building, measuring and comparing texts ---
 
 std::string Concat(std::string_view a, std::string_view b) {
   if (a.size() + b.size() > static_cast<size_t>(TextLimit)) RaiseError(kTextTooLong);
@@ -125,60 +64,6 @@ std::string Concat(std::string_view a, std::string_view b) {
   result.append(a);
   result.append(b);
   return result;
-}
-
-std::string_view LeftPart(std::string_view text, int16_t n) {
-  if (n < 0) RaiseError(kBadArgument);
-  return text.substr(0, static_cast<size_t>(n));
-}
-
-std::string Blanks(int16_t n) {
-  // A negative count is taken as its unsigned 16-bit value, far too many.
-  auto count = static_cast<uint16_t>(n);
-  if (count > TextLimit) RaiseError(kTextTooLong);
-  return std::string(count, ' ');
-}
-
-std::string CharFromCode(int16_t n) {
-  if (n < 0 || n > 255) RaiseError(kBadArgument);
-  return std::string(1, static_cast<char>(static_cast<unsigned char>(n)));
-}
-
-unsigned char UpperCaseChar(unsigned char c) {
-  return kUpperCase[c];
-}
-
-std::string UpperCase(std::string_view text) {
-  std::string result(text);
-  for (char& c : result) c = static_cast<char>(kUpperCase[static_cast<unsigned char>(c)]);
-  return result;
-}
-
-void ReplaceAnyInPlace(std::string& target, std::string_view from_set, std::string_view to_set) {
-  if (from_set.size() != to_set.size()) RaiseError(kBadArgument);
-  if (from_set.empty() || target.empty()) return;
-  // The first occurrence of a character in from_set decides its replacement.
-  std::array<bool, 256> mapped{};
-  std::array<char, 256> to{};
-  for (size_t i = 0; i < from_set.size(); ++i) {
-    auto c = static_cast<unsigned char>(from_set[i]);
-    if (!mapped[c]) {
-      mapped[c] = true;
-      to[c] = to_set[i];
-    }
-  }
-  for (char& c : target) {
-    auto u = static_cast<unsigned char>(c);
-    if (mapped[u]) c = to[u];
-  }
-}
-
-void OverwriteAt(std::string& target, int16_t start, std::string_view replacement, int16_t limit) {
-  if (start < 1 || limit < 0) RaiseError(kBadArgument);
-  auto from = static_cast<size_t>(start) - 1;
-  if (from >= target.size()) return;
-  size_t count = std::min({replacement.size(), target.size() - from, static_cast<size_t>(limit)});
-  std::memcpy(target.data() + from, replacement.data(), count);
 }
 
 int16_t TextLength(std::string_view text) {

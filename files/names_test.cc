@@ -50,10 +50,12 @@ TEST_F(NamesTest, NamesMatchWithoutRegardToLetterCase) {
       EXPECT_EQ(ReadLines(c.name), std::vector<std::string>{c.content});
     }
   }
-  EXPECT_EQ(ResolveFileName(Path("sub\\INNER\\f.txt")), Path("Sub/Inner/F.Txt"));
-  EXPECT_EQ(ResolveFileName(Path("SUB/New.Cnt")), Path("Sub/New.Cnt"));
-  EXPECT_EQ(ErrorOf([&] { ResolveFileName(Path("nosub/x")); }), kPathNotFound);
-  EXPECT_EQ(ErrorOf([] { ResolveFileName("a?"); }), kBadFileName);
+  // The path of the existing file a name reaches, or the path a new file
+  // would get; a failure is kept in the result.
+  EXPECT_EQ(ResolveName(Path("sub\\INNER\\f.txt")).path, Path("Sub/Inner/F.Txt"));
+  EXPECT_EQ(ResolveName(Path("SUB/New.Cnt")).path, Path("Sub/New.Cnt"));
+  EXPECT_EQ(ResolveName(Path("nosub/x")).error, kPathNotFound);
+  EXPECT_EQ(ResolveName("a?").error, kBadFileName);
 }
 
 TEST_F(NamesTest, SameFile) {
