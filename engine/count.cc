@@ -99,9 +99,9 @@ WordCount CountWords(std::string_view text_name, EngineHost& host) {
   WriteCountEntries(1, table.words, table.counts, table.words.size(), CountLayout::NumberText);
   CloseFile(1);
 
-  if (variant.shows) {
-    host.ShowCountFileName(result.count_name);
-    ShowWordCountBox(host, total, distinct);
+  if (ProcedureDisplay* display = variant.display) {
+    display->ShowCountFileName(result.count_name);
+    ShowWordCountBox(*display, total, distinct);
   }
   PrintText(Console, "Total Number of Words= ");
   PrintNumber(Console, total);
