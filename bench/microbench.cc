@@ -275,7 +275,7 @@ void SortCopies(benchmark::State& state, const Tables& t, bool alphabetic) {
     state.ResumeTiming();
     if (alphabetic) {
       qm::SortWithTags(copy.words, 0, 0, &copy.counts, qm::SortOrder::Ascending,
-                       qm::UpperCaseCollation());
+                       qm::AsciiUpperCollation());
     } else {
       qm::SortWithTags(copy.counts, 0, 0, &copy.words, qm::SortOrder::Descending);
     }

@@ -93,7 +93,8 @@ WordCount CountWords(std::string_view text_name, EngineHost& host) {
   // Sorting no words changes nothing, so the empty file skips it.
   if (total == 0) EndWithCheckLine("No Words Found");
   const auto distinct = static_cast<int16_t>(table.words.size());
-  SortWithTags(table.words, 0, distinct, &table.counts, SortOrder::Ascending, UpperCaseCollation());
+  SortWithTags(table.words, 0, distinct, &table.counts, SortOrder::Ascending,
+               AsciiUpperCollation());
 
   OpenFile(1, result.count_name, FileMode::Writing);
   WriteCountEntries(1, table.words, table.counts, table.words.size(), CountLayout::NumberText);

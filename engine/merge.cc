@@ -130,7 +130,7 @@ void MergeCountFiles(std::string_view request, EngineHost& host) {
 
   if (table.size() < 2) EndWithCheckLine("File has less than two lines.");
   SortWithTags(table.words, 0, table.size(), &table.counts, SortOrder::Ascending,
-               UpperCaseCollation());
+               AsciiUpperCollation());
   const int entries = Collapse(table);
 
   Mark(display, kMarkWritingOutput);

@@ -59,7 +59,7 @@ int16_t SortEntries(const ResolvedName& input, const FileAndOption& split, std::
 
   const std::string& option = split.option;
   if (option == "/A" || option == "/a") {
-    SortWithTags(table.words, 0, n, &table.counts, SortOrder::Ascending, UpperCaseCollation());
+    SortWithTags(table.words, 0, n, &table.counts, SortOrder::Ascending, AsciiUpperCollation());
   } else if (option.empty() || option == "/F" || option == "/f") {
     SortWithTags(table.counts, 0, n, &table.words, SortOrder::Descending);
   } else {

@@ -32,7 +32,7 @@ using keyedsort_internal::OrderTies;
 using keyedsort_internal::SortBuffers;
 using keyedsort_internal::TiedSlots;
 
-constexpr std::array<char, 256> MakeUpperCaseCollation() {
+constexpr std::array<char, 256> MakeAsciiUpperCollation() {
   std::array<char, 256> table{};
   for (int c = 0; c < 256; ++c) {
     table[static_cast<size_t>(c)] = AsciiUpper(static_cast<char>(static_cast<unsigned char>(c)));
@@ -40,7 +40,7 @@ constexpr std::array<char, 256> MakeUpperCaseCollation() {
   return table;
 }
 
-constexpr std::array<char, 256> kUpperCaseCollation = MakeUpperCaseCollation();
+constexpr std::array<char, 256> kAsciiUpperCollation = MakeAsciiUpperCollation();
 
 // Rearranges keys and tags so that position p receives what stood at
 // from[p], moving each element once along the cycles of the permutation.
@@ -87,18 +87,6 @@ size_t RangeLength(const std::vector<Key>& keys, int first, int count, const Tag
   const size_t n = count == 0 ? keys.size() - start : static_cast<size_t>(count);
   if (tags != nullptr && tags->size() < start + n) RaiseError(kBadArgument);
   return n;
-}
-
-// Folds the bytes a to z of eight bytes onto A to Z: a byte below 0x80
-// whose value lies from 'a' to 'z' loses 0x20.
-inline uint64_t FoldLowerCase(uint64_t bytes) {
-  constexpr uint64_t kOnes = 0x0101010101010101u;
-  constexpr uint64_t kHigh = kOnes * 0x80;
-  const uint64_t low7 = bytes & ~kHigh;
-  const uint64_t from_a = low7 + kOnes * (0x80 - 'a');      // high bit: >= 'a'
-  const uint64_t past_z = low7 + kOnes * (0x80 - 'z' - 1);  // high bit: > 'z'
-  const uint64_t lower = from_a & ~past_z & ~bytes & kHigh;
-  return bytes - (lower >> 2);
 }
 
 // Text keys held as separate strings.
@@ -157,9 +145,9 @@ class FoldedKeys {
   // uppers: room for n numbers.
   FoldedKeys(const Keys& keys, size_t n, std::string_view collation, uint32_t* uppers)
       : keys_(keys), collation_(collation.empty() ? nullptr : collation.data()), uppers_(uppers) {
-    // The usual collation folds eight bytes at once; no collation folds none.
+    // AsciiUpperCollation folds eight bytes at once; no collation folds none.
     fold_ = collation.size() == 256 &&
-            std::memcmp(collation.data(), kUpperCaseCollation.data(), 256) == 0;
+            std::memcmp(collation.data(), kAsciiUpperCollation.data(), 256) == 0;
     whole_ = collation.empty() || fold_;
     for (uint32_t p = 0; p < n; ++p) uppers_[p] = static_cast<uint32_t>(prefix(p) >> 32);
   }
@@ -169,7 +157,7 @@ class FoldedKeys {
   uint64_t prefix(uint32_t p) const {
     if (whole_) {
       const uint64_t bytes = keys_.Prefix(p);
-      return fold_ ? FoldLowerCase(bytes) : bytes;
+      return fold_ ? AsciiUpperOfEightBytes(bytes) : bytes;
     }
     const std::string_view key = keys_.Text(p);
     uint64_t prefix = 0;
@@ -214,7 +202,7 @@ class FoldedKeys {
   Keys keys_;
   const char* collation_;
   uint32_t* uppers_;    // the upper half of each prefix
-  bool fold_ = false;   // the usual collation
+  bool fold_ = false;   // AsciiUpperCollation
   bool whole_ = false;  // eight bytes folded at once
 };
 
@@ -520,8 +508,8 @@ void SortIntegers(int16_t* keys, size_t n, Tag* tags, SortOrder order) {
 
 }  // namespace
 
-std::string_view UpperCaseCollation() {
-  return std::string_view(kUpperCaseCollation.data(), kUpperCaseCollation.size());
+std::string_view AsciiUpperCollation() {
+  return std::string_view(kAsciiUpperCollation.data(), kAsciiUpperCollation.size());
 }
 
 void SortWithTags(std::vector<std::string>& keys, int first, int count, std::vector<int16_t>* tags,
