@@ -2,9 +2,9 @@
 //
 // A text is a sequence of 8-bit characters (code page 437) of 0 to TextLimit
 // characters, and every comparison is a byte comparison unless a caller
-// asks for a collation.  A blank is byte 32 only:
-// a TAB is not a blank.  Searches and strips return views into their first
-// argument; the operations that build texts return new values.
+// asks for a collation.  A blank is byte 32 only: a TAB is not a blank.
+// Searches and strips return views into their first argument; the
+// operations that build texts return new values.
 #pragma once
 
 #include <cstdint>

@@ -50,7 +50,7 @@ TEST(RealFaultsTest, FileSizeLimit) {
        "Error 61  Ocurred\r\n",
        2,
        {}},
-      {"sort: the backup is a second name, the output does not fit",
+      {"sort: the backup is a hard link, the output does not fit",
        CNTSORT_PATH,
        {{"W.CNT", kBig}},
        {"W.CNT", "/A"},
@@ -88,7 +88,7 @@ TEST(RealFaultsTest, FileSizeLimit) {
 
 // Beside standard input and output only one descriptor is free.  The tools
 // hold one file open at a time, so they work, and so does cntsort's backup
-// as a second name of a .CNT file; a backup copy needs two descriptors, and
+// as a hard link to a .CNT file; a backup copy needs two descriptors, and
 // its failure stops the sort.
 // The sanitizers' run-time needs descriptors of its own (it probes memory
 // through a pipe), so this runs in the builds without them.
@@ -105,7 +105,7 @@ TEST(RealFaultsTest, OneFreeDescriptor) {
        "",
        0,
        {{"C.CNT", "A, 2 \r\nB, 4 \r\n"}}},
-      {"sort, the backup is a second name",
+      {"sort, the backup is a hard link",
        CNTSORT_PATH,
        {{"W.CNT", "B, 1\r\nA, 2\r\n"}},
        {"W.CNT", "/A"},
