@@ -229,92 +229,117 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-}  // namespace
+constexpr size_t kSignificantDigits = 18;
 
-double TextToNumber(std::string_view text) {
-  constexpr size_t kSignificantDigits = 18;
+// The digits before the exponent: the integer `digits` times 10^scale.
+struct Mantissa {
+  char digits[kSignificantDigits] = {};  // the significant digits used, no leading zero
+  size_t count = 0;
+  long scale = 0;
+  bool any_digit = false;  // a digit was read, a leading zero included
+};
+
+// The position of the first character of `text` that is no blank, TAB or LF.
+size_t SkipSpacing(std::string_view text) {
+  size_t at = 0;
+  while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n')) ++at;
+  return at;
+}
+
+// Reads the digits and the point from `at` on, leaving `at` after them.
+Mantissa ReadMantissa(std::string_view text, size_t& at) {
   // Decimal exponents beyond this are out of range of double whatever the
   // digits; capping keeps the sums small.
   constexpr long kExponentCap = 100000;
-
-  size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n')) ++i;
-  if (i < text.size() && text[i] == '&') return ReadRadixLiteral(text.substr(i + 1));
-
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-
-  // The mantissa is the integer `digits` times 10^scale.
-  char digits[kSignificantDigits];
-  size_t count = 0;
-  long scale = 0;
-  bool any_digit = false;
+  Mantissa m;
   bool after_point = false;
-  for (; i < text.size(); ++i) {
-    char c = text[i];
+  for (; at < text.size(); ++at) {
+    const char c = text[at];
     if (c == '.') {
       if (after_point) break;
       after_point = true;
     } else if (IsDigit(c)) {
-      any_digit = true;
-      if (count == 0 && c == '0') {
-        if (after_point) --scale;  // a leading zero only places the point
-      } else if (count < kSignificantDigits) {
-        digits[count++] = c;
-        if (after_point) --scale;
+      m.any_digit = true;
+      if (m.count == 0 && c == '0') {
+        if (after_point) --m.scale;  // a leading zero only places the point
+      } else if (m.count < kSignificantDigits) {
+        m.digits[m.count++] = c;
+        if (after_point) --m.scale;
       } else if (!after_point) {
-        ++scale;  // a digit beyond those used still moves the point
+        ++m.scale;  // a digit beyond those used still moves the point
       }
-      if (scale < -kExponentCap) scale = -kExponentCap;
-      if (scale > kExponentCap) scale = kExponentCap;
+      m.scale = std::clamp(m.scale, -kExponentCap, kExponentCap);
     } else {
       break;
     }
   }
-  if (!any_digit) return 0;
+  return m;
+}
 
+// Reads an exponent (E, e, D or d, a sign, digits) at `at`, if one is there,
+// leaving `at` after it; 0 when there is none.  Its magnitude is capped at
+// 9999, far beyond the range of double.
+long ReadExponent(std::string_view text, size_t& at) {
+  if (at >= text.size()) return 0;
+  const char letter = text[at];
+  if (letter != 'E' && letter != 'e' && letter != 'D' && letter != 'd') return 0;
+  ++at;
+  bool negative = false;
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
   long exponent = 0;
-  if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
-    ++i;
-    bool exponent_negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) exponent_negative = text[i++] == '-';
-    for (; i < text.size() && IsDigit(text[i]); ++i) {
-      exponent = exponent * 10 + (text[i] - '0');
-      if (exponent > 9999) exponent = 9999;
-    }
-    if (exponent_negative) exponent = -exponent;
+  for (; at < text.size() && IsDigit(text[at]); ++at) {
+    exponent = std::min(exponent * 10 + (text[at] - '0'), 9999L);
   }
-  if (count == 0) return negative ? -0.0 : 0.0;
+  return negative ? -exponent : exponent;
+}
 
-  long total = scale + exponent;
+// The value of m.count (at least one) significant digits times 10^power,
+// correctly rounded to the nearest double.
+double DecimalValue(const Mantissa& m, long power) {
   // Short mantissas with small exponents, such as every count: the mantissa
   // and the power of ten are exact doubles, and one multiplication or
   // division rounds correctly, so this gives what the general path gives.
   constexpr size_t kExactDigits = 15;  // below 2^53
   constexpr long kExactPower = 22;     // 10^22 is the largest exact power
-  if (count <= kExactDigits && total >= -kExactPower && total <= kExactPower) {
+  if (m.count <= kExactDigits && power >= -kExactPower && power <= kExactPower) {
     static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     int64_t mantissa = 0;
-    for (size_t k = 0; k < count; ++k) mantissa = mantissa * 10 + (digits[k] - '0');
-    const double m = static_cast<double>(mantissa);
-    const double value = total >= 0 ? m * kPowers[total] : m / kPowers[-total];
-    return negative ? -value : value;
+    for (size_t k = 0; k < m.count; ++k) mantissa = mantissa * 10 + (m.digits[k] - '0');
+    const auto whole = static_cast<double>(mantissa);
+    return power >= 0 ? whole * kPowers[power] : whole / kPowers[-power];
   }
 
-  // The decimal digits, correctly rounded to the nearest double.
+  // The general path: the digits as "DDDeP", read by the standard library.
   char normal[kSignificantDigits + 16];
-  char* p = std::copy(digits, digits + count, normal);
+  char* p = std::copy(m.digits, m.digits + m.count, normal);
   *p++ = 'e';
-  p = std::to_chars(p, normal + sizeof normal, total).ptr;
+  p = std::to_chars(p, normal + sizeof normal, power).ptr;
   double value = 0;
-  std::from_chars_result read = std::from_chars(normal, p, value);
+  const std::from_chars_result read = std::from_chars(normal, p, value);
   if (read.ec == std::errc::result_out_of_range) {
     // Too large, or too small to be told from zero.
-    bool large = total + static_cast<long>(count) > 0;
+    const bool large = power + static_cast<long>(m.count) > 0;
     value = large ? std::numeric_limits<double>::max() : 0.0;
   }
+  return value;
+}
+
+}  // namespace
+
+double TextToNumber(std::string_view text) {
+  size_t at = SkipSpacing(text);
+  if (at < text.size() && text[at] == '&') return ReadRadixLiteral(text.substr(at + 1));
+
+  bool negative = false;
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
+  const Mantissa mantissa = ReadMantissa(text, at);
+  if (!mantissa.any_digit) return 0;
+  const long exponent = ReadExponent(text, at);
+  if (mantissa.count == 0) return negative ? -0.0 : 0.0;
+
+  const double value = DecimalValue(mantissa, mantissa.scale + exponent);
   return negative ? -value : value;
 }
 
