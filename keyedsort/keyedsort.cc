@@ -283,6 +283,93 @@ void SortShortRun(const FoldedKeys<Keys>& keys, Index* run, size_t m, size_t slo
   }
 }
 
+// Puts the keys in order by the upper digits of their prefixes, from
+// `order` or none (the keys in their own order) into `order` or `spare`
+// (room for n each): the two are exchanged so that `order` holds the result.
+template <typename Index, typename Keys>
+void SortByUpperDigits(const FoldedKeys<Keys>& keys, size_t n, Index*& order, Index*& spare) {
+  // The upper digits from the upper halves, the lower from the prefixes.
+  auto upper_digit = [&keys](uint32_t p, int d) {
+    return Digit(uint64_t{keys.upper(p)} << kUpperShift, d);
+  };
+  // The upper digits' counts in one sweep (on the stack: heap memory freed
+  // and taken again may be given back to the system in between, and then
+  // fault).
+  std::array<std::array<Index, kDigitValues>, kUpperDigits> counts{};
+  for (uint32_t p = 0; p < n; ++p) {
+    for (int u = 0; u < kUpperDigits; ++u) {
+      ++counts[static_cast<size_t>(u)][upper_digit(p, kDigits - kUpperDigits + u)];
+    }
+  }
+  bool first = true;
+  for (int u = 0; u < kUpperDigits; ++u) {
+    const int d = kDigits - kUpperDigits + u;
+    Index* table = counts[static_cast<size_t>(u)].data();
+    // A digit that is the same in every key orders nothing.  (Its count
+    // wraps to 0 when n is 2^16 and 16-bit counts hold it: n is below.)
+    if (table[upper_digit(0, d)] == n) continue;
+    RadixPass([&upper_digit, d](uint32_t p) { return upper_digit(p, d); },
+              first ? nullptr : static_cast<const Index*>(order), spare, n, table);
+    first = false;
+    std::swap(order, spare);
+  }
+  if (first) {
+    for (uint32_t p = 0; p < n; ++p) order[p] = static_cast<Index>(p);
+  }
+}
+
+// Sorts the keys of slots begin .. end - 1 of `order` and notes those equal.
+template <typename Index, typename Keys>
+void SortRun(const FoldedKeys<Keys>& keys, Index* order, size_t begin, size_t end,
+             std::vector<TiedSlots>& ties) {
+  if (end - begin == 2) {
+    // Most runs are of two keys.
+    const int c = keys.Compare(order[begin], order[begin + 1]);
+    if (c > 0) std::swap(order[begin], order[begin + 1]);
+    if (c == 0) ties.push_back({static_cast<uint32_t>(begin), static_cast<uint32_t>(end)});
+    return;
+  }
+  if (end - begin <= kShortRun) {
+    SortShortRun(keys, order + begin, end - begin, begin, ties);
+    return;
+  }
+  std::sort(order + begin, order + end,
+            [&keys](uint32_t a, uint32_t b) { return keys.Compare(a, b) < 0; });
+  size_t tie = begin;
+  for (size_t j = begin + 1; j <= end; ++j) {
+    if (j < end && keys.Compare(order[j - 1], order[j]) == 0) continue;
+    if (j - tie > 1) ties.push_back({static_cast<uint32_t>(tie), static_cast<uint32_t>(j)});
+    tie = j;
+  }
+}
+
+// Sorts a long run of keys that agree in their upper digits, slots begin ..
+// end - 1 of `order`: by the lower digits (through the same slots of
+// `spare`), then each run of equal prefixes.
+template <typename Index, typename Keys>
+void SortLongRun(const FoldedKeys<Keys>& keys, Index* order, Index* spare, size_t begin, size_t end,
+                 std::vector<TiedSlots>& ties) {
+  const size_t m = end - begin;
+  Index* from = order + begin;
+  Index* to = spare + begin;
+  for (int d = 0; d < kDigits - kUpperDigits; ++d) {
+    auto digit = [&keys, d](uint32_t p) { return Digit(keys.prefix(p), d); };
+    std::array<uint32_t, kDigitValues> counts{};
+    for (size_t j = 0; j < m; ++j) ++counts[digit(from[j])];
+    if (counts[digit(from[0])] == m) continue;
+    RadixPass(digit, static_cast<const Index*>(from), to, m, counts.data());
+    std::swap(from, to);
+  }
+  if (from != order + begin) std::copy(from, from + m, order + begin);
+  for (size_t j = begin; j < end;) {
+    const uint64_t prefix = keys.prefix(order[j]);
+    size_t same = j + 1;
+    while (same < end && keys.prefix(order[same]) == prefix) ++same;
+    if (same - j > 1) SortRun(keys, order, j, same, ties);
+    j = same;
+  }
+}
+
 // Puts the keys in order into `order` or `spare` (room for n each), those
 // equal in any order, and gives where: the other is free again.  The slots
 // of keys that share their rank with others go to `ties`.  Index: 16 bits
@@ -290,84 +377,16 @@ void SortShortRun(const FoldedKeys<Keys>& keys, Index* run, size_t m, size_t slo
 template <typename Index, typename Keys>
 Index* OrderKeys(const FoldedKeys<Keys>& keys, size_t n, Index* order, Index* spare,
                  std::vector<TiedSlots>& ties) {
-  // The upper digits from the upper halves, the lower from the prefixes.
-  auto upper_digit = [&keys](uint32_t p, int d) {
-    return Digit(uint64_t{keys.upper(p)} << kUpperShift, d);
-  };
-  {
-    // The upper digits' counts in one sweep (on the stack: heap memory freed
-    // and taken again may be given back to the system in between, and then
-    // fault).
-    std::array<std::array<Index, kDigitValues>, kUpperDigits> counts{};
-    for (uint32_t p = 0; p < n; ++p) {
-      for (int u = 0; u < kUpperDigits; ++u) {
-        ++counts[static_cast<size_t>(u)][upper_digit(p, kDigits - kUpperDigits + u)];
-      }
-    }
-    bool first = true;
-    for (int u = 0; u < kUpperDigits; ++u) {
-      const int d = kDigits - kUpperDigits + u;
-      Index* table = counts[static_cast<size_t>(u)].data();
-      // A digit that is the same in every key orders nothing.  (Its count
-      // wraps to 0 when n is 2^16 and 16-bit counts hold it: n is below.)
-      if (table[upper_digit(0, d)] == n) continue;
-      RadixPass([&upper_digit, d](uint32_t p) { return upper_digit(p, d); },
-                first ? nullptr : static_cast<const Index*>(order), spare, n, table);
-      first = false;
-      std::swap(order, spare);
-    }
-    if (first) {
-      for (uint32_t p = 0; p < n; ++p) order[p] = static_cast<Index>(p);
-    }
-  }
-  auto less = [&keys](uint32_t a, uint32_t b) { return keys.Compare(a, b) < 0; };
-  // Sorts the keys of slots begin .. end - 1 and notes those equal.
-  auto sort = [&](size_t begin, size_t end) {
-    if (end - begin == 2) {
-      // Most runs are of two keys.
-      const int c = keys.Compare(order[begin], order[begin + 1]);
-      if (c > 0) std::swap(order[begin], order[begin + 1]);
-      if (c == 0) ties.push_back({static_cast<uint32_t>(begin), static_cast<uint32_t>(end)});
-      return;
-    }
-    if (end - begin <= kShortRun) {
-      SortShortRun(keys, order + begin, end - begin, begin, ties);
-      return;
-    }
-    std::sort(order + begin, order + end, less);
-    size_t tie = begin;
-    for (size_t j = begin + 1; j <= end; ++j) {
-      if (j < end && keys.Compare(order[j - 1], order[j]) == 0) continue;
-      if (j - tie > 1) ties.push_back({static_cast<uint32_t>(tie), static_cast<uint32_t>(j)});
-      tie = j;
-    }
-  };
+  SortByUpperDigits(keys, n, order, spare);
+  // Then each run of keys that agree in the upper digits.
   for (size_t k = 0; k < n;) {
     const uint32_t upper = keys.upper(order[k]);
     size_t end = k + 1;
     while (end < n && keys.upper(order[end]) == upper) ++end;
     if (end - k > kLongRun) {
-      // By the lower digits, then each run of equal prefixes.
-      Index* from = order + k;
-      Index* to = spare + k;
-      for (int d = 0; d < kDigits - kUpperDigits; ++d) {
-        auto digit = [&keys, d](uint32_t p) { return Digit(keys.prefix(p), d); };
-        std::array<uint32_t, kDigitValues> counts{};
-        for (size_t j = 0; j < end - k; ++j) ++counts[digit(from[j])];
-        if (counts[digit(from[0])] == end - k) continue;
-        RadixPass(digit, static_cast<const Index*>(from), to, end - k, counts.data());
-        std::swap(from, to);
-      }
-      if (from != order + k) std::copy(from, from + (end - k), order + k);
-      for (size_t j = k; j < end;) {
-        const uint64_t prefix = keys.prefix(order[j]);
-        size_t same = j + 1;
-        while (same < end && keys.prefix(order[same]) == prefix) ++same;
-        if (same - j > 1) sort(j, same);
-        j = same;
-      }
+      SortLongRun(keys, order, spare, k, end, ties);
     } else if (end - k > 1) {
-      sort(k, end);
+      SortRun(keys, order, k, end, ties);
     }
     k = end;
   }
