@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/ascii.h"
 #include "core/strings.h"
 #include "core/texttable.h"
 #include "engine/countfile.h"
@@ -192,7 +193,9 @@ const std::vector<std::string_view>& UpperCasedWords() {
       qm::ExtractLineWords(line, line_words);
       for (const std::string_view word : line_words) {
         // Two letters of three words in four: repeats, as real text has.
-        result += qm::UpperCase(count++ % 4 == 3 ? word : word.substr(0, 2));
+        for (const char c : count++ % 4 == 3 ? word : word.substr(0, 2)) {
+          result += qm::AsciiUpper(c);
+        }
         result += '\n';
       }
     }
@@ -272,7 +275,7 @@ void SortCopies(benchmark::State& state, const Tables& t, bool alphabetic) {
     state.ResumeTiming();
     if (alphabetic) {
       qm::SortWithTags(copy.words, 0, 0, &copy.counts, qm::SortOrder::Ascending,
-                       qm::UpperCaseCollation());
+                       qm::AsciiUpperCollation());
     } else {
       qm::SortWithTags(copy.counts, 0, 0, &copy.words, qm::SortOrder::Descending);
     }

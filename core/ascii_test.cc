@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 namespace qm {
@@ -34,6 +35,25 @@ TEST(AsciiTest, OnlyAToZHaveACase) {
     const char byte = static_cast<char>(c);
     const bool lower = c >= 'a' && c <= 'z';
     EXPECT_EQ(AsciiUpper(byte), lower ? static_cast<char>(c - 32) : byte) << c;
+  }
+}
+
+// Every byte value at every place of the eight, between neighbours that
+// would show a carry or borrow across bytes.
+TEST(AsciiTest, EightBytesAtOnceAreEightAsciiUppers) {
+  for (const uint64_t fill : {uint64_t{0}, ~uint64_t{0}, 0x6180617a7b607a41u}) {
+    for (int place = 0; place < 8; ++place) {
+      for (uint64_t c = 0; c < 256; ++c) {
+        const int shift = 8 * place;
+        const uint64_t bytes = (fill & ~(uint64_t{0xff} << shift)) | c << shift;
+        uint64_t expected = 0;
+        for (int k = 0; k < 8; ++k) {
+          const auto byte = static_cast<char>(static_cast<unsigned char>(bytes >> (8 * k)));
+          expected |= uint64_t{static_cast<unsigned char>(AsciiUpper(byte))} << (8 * k);
+        }
+        ASSERT_EQ(AsciiUpperOfEightBytes(bytes), expected) << std::hex << bytes;
+      }
+    }
   }
 }
 

@@ -3,51 +3,17 @@
 #include "core/strings.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <system_error>
 
-#include "core/ascii.h"
 #include "core/errors.h"
 
 namespace qm {
 
 namespace {
-
-// Membership table of a character set, for the scans that test every
-// character of a text against a set.
-class CharSet {
- public:
-  explicit CharSet(std::string_view set) {
-    for (char c : set) in_[static_cast<unsigned char>(c)] = true;
-  }
-  bool Has(char c) const { return in_[static_cast<unsigned char>(c)]; }
-
- private:
-  std::array<bool, 256> in_{};
-};
-
-constexpr std::array<unsigned char, 256> MakeUpperCaseTable() {
-  std::array<unsigned char, 256> table{};
-  for (int i = 0; i < 256; ++i) {
-    table[static_cast<size_t>(i)] =
-        static_cast<unsigned char>(AsciiUpper(static_cast<char>(static_cast<unsigned char>(i))));
-  }
-  // The seven code-page-437 small letters that have a capital of their own.
-  table[0x84] = 0x8E;  // a umlaut
-  table[0x94] = 0x99;  // o umlaut
-  table[0x81] = 0x9A;  // u umlaut
-  table[0x82] = 0x90;  // e acute
-  table[0xA4] = 0xA5;  // n tilde
-  table[0x86] = 0x8F;  // a ring
-  table[0x87] = 0x80;  // c cedilla
-  return table;
-}
-
-constexpr std::array<unsigned char, 256> kUpperCase = MakeUpperCaseTable();
 
 // Room for the sign character and the digits of any 32-bit integer.
 constexpr size_t kIntegerText = 12;
@@ -89,34 +55,7 @@ std::string_view StripTrailingBlanks(std::string_view text) {
   return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
 }
 
-std::string_view StripLeadingAny(std::string_view text, std::string_view set) {
-  if (set.empty() || text.empty()) return text;
-  CharSet in_set(set);
-  size_t i = 0;
-  while (i < text.size() && in_set.Has(text[i])) ++i;
-  return text.substr(i);
-}
-
-std::string_view StripTrailingAny(std::string_view text, std::string_view set) {
-  if (set.empty() || text.empty()) return text;
-  CharSet in_set(set);
-  size_t end = text.size();
-  while (end > 0 && in_set.Has(text[end - 1])) --end;
-  return text.substr(0, end);
-}
-
-int16_t FirstNotInSet(int16_t start, std::string_view text, std::string_view set) {
-  if (start < 1) RaiseError(kBadArgument);
-  if (text.empty()) return 0;
-  if (set.empty()) return start;
-  CharSet in_set(set);
-  for (size_t i = static_cast<size_t>(start) - 1; i < text.size(); ++i) {
-    if (!in_set.Has(text[i])) return static_cast<int16_t>(i + 1);
-  }
-  return 0;
-}
-
-// --- building and changing texts ---
+// --- building, measuring and comparing texts ---
 
 std::string Concat(std::string_view a, std::string_view b) {
   if (a.size() + b.size() > static_cast<size_t>(TextLimit)) RaiseError(kTextTooLong);
@@ -125,60 +64,6 @@ std::string Concat(std::string_view a, std::string_view b) {
   result.append(a);
   result.append(b);
   return result;
-}
-
-std::string_view LeftPart(std::string_view text, int16_t n) {
-  if (n < 0) RaiseError(kBadArgument);
-  return text.substr(0, static_cast<size_t>(n));
-}
-
-std::string Blanks(int16_t n) {
-  // A negative count is taken as its unsigned 16-bit value, far too many.
-  auto count = static_cast<uint16_t>(n);
-  if (count > TextLimit) RaiseError(kTextTooLong);
-  return std::string(count, ' ');
-}
-
-std::string CharFromCode(int16_t n) {
-  if (n < 0 || n > 255) RaiseError(kBadArgument);
-  return std::string(1, static_cast<char>(static_cast<unsigned char>(n)));
-}
-
-unsigned char UpperCaseChar(unsigned char c) {
-  return kUpperCase[c];
-}
-
-std::string UpperCase(std::string_view text) {
-  std::string result(text);
-  for (char& c : result) c = static_cast<char>(kUpperCase[static_cast<unsigned char>(c)]);
-  return result;
-}
-
-void ReplaceAnyInPlace(std::string& target, std::string_view from_set, std::string_view to_set) {
-  if (from_set.size() != to_set.size()) RaiseError(kBadArgument);
-  if (from_set.empty() || target.empty()) return;
-  // The first occurrence of a character in from_set decides its replacement.
-  std::array<bool, 256> mapped{};
-  std::array<char, 256> to{};
-  for (size_t i = 0; i < from_set.size(); ++i) {
-    auto c = static_cast<unsigned char>(from_set[i]);
-    if (!mapped[c]) {
-      mapped[c] = true;
-      to[c] = to_set[i];
-    }
-  }
-  for (char& c : target) {
-    auto u = static_cast<unsigned char>(c);
-    if (mapped[u]) c = to[u];
-  }
-}
-
-void OverwriteAt(std::string& target, int16_t start, std::string_view replacement, int16_t limit) {
-  if (start < 1 || limit < 0) RaiseError(kBadArgument);
-  auto from = static_cast<size_t>(start) - 1;
-  if (from >= target.size()) return;
-  size_t count = std::min({replacement.size(), target.size() - from, static_cast<size_t>(limit)});
-  std::memcpy(target.data() + from, replacement.data(), count);
 }
 
 int16_t TextLength(std::string_view text) {
@@ -344,92 +229,117 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-}  // namespace
+constexpr size_t kSignificantDigits = 18;
 
-double TextToNumber(std::string_view text) {
-  constexpr size_t kSignificantDigits = 18;
+// The digits before the exponent: the integer `digits` times 10^scale.
+struct Mantissa {
+  char digits[kSignificantDigits] = {};  // the significant digits used, no leading zero
+  size_t count = 0;
+  long scale = 0;
+  bool any_digit = false;  // a digit was read, a leading zero included
+};
+
+// The position of the first character of `text` that is no blank, TAB or LF.
+size_t SkipSpacing(std::string_view text) {
+  size_t at = 0;
+  while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n')) ++at;
+  return at;
+}
+
+// Reads the digits and the point from `at` on, leaving `at` after them.
+Mantissa ReadMantissa(std::string_view text, size_t& at) {
   // Decimal exponents beyond this are out of range of double whatever the
   // digits; capping keeps the sums small.
   constexpr long kExponentCap = 100000;
-
-  size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n')) ++i;
-  if (i < text.size() && text[i] == '&') return ReadRadixLiteral(text.substr(i + 1));
-
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-
-  // The mantissa is the integer `digits` times 10^scale.
-  char digits[kSignificantDigits];
-  size_t count = 0;
-  long scale = 0;
-  bool any_digit = false;
+  Mantissa m;
   bool after_point = false;
-  for (; i < text.size(); ++i) {
-    char c = text[i];
+  for (; at < text.size(); ++at) {
+    const char c = text[at];
     if (c == '.') {
       if (after_point) break;
       after_point = true;
     } else if (IsDigit(c)) {
-      any_digit = true;
-      if (count == 0 && c == '0') {
-        if (after_point) --scale;  // a leading zero only places the point
-      } else if (count < kSignificantDigits) {
-        digits[count++] = c;
-        if (after_point) --scale;
+      m.any_digit = true;
+      if (m.count == 0 && c == '0') {
+        if (after_point) --m.scale;  // a leading zero only places the point
+      } else if (m.count < kSignificantDigits) {
+        m.digits[m.count++] = c;
+        if (after_point) --m.scale;
       } else if (!after_point) {
-        ++scale;  // a digit beyond those used still moves the point
+        ++m.scale;  // a digit beyond those used still moves the point
       }
-      if (scale < -kExponentCap) scale = -kExponentCap;
-      if (scale > kExponentCap) scale = kExponentCap;
+      m.scale = std::clamp(m.scale, -kExponentCap, kExponentCap);
     } else {
       break;
     }
   }
-  if (!any_digit) return 0;
+  return m;
+}
 
+// Reads an exponent (E, e, D or d, a sign, digits) at `at`, if one is there,
+// leaving `at` after it; 0 when there is none.  Its magnitude is capped at
+// 9999, far beyond the range of double.
+long ReadExponent(std::string_view text, size_t& at) {
+  if (at >= text.size()) return 0;
+  const char letter = text[at];
+  if (letter != 'E' && letter != 'e' && letter != 'D' && letter != 'd') return 0;
+  ++at;
+  bool negative = false;
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
   long exponent = 0;
-  if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
-    ++i;
-    bool exponent_negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) exponent_negative = text[i++] == '-';
-    for (; i < text.size() && IsDigit(text[i]); ++i) {
-      exponent = exponent * 10 + (text[i] - '0');
-      if (exponent > 9999) exponent = 9999;
-    }
-    if (exponent_negative) exponent = -exponent;
+  for (; at < text.size() && IsDigit(text[at]); ++at) {
+    exponent = std::min(exponent * 10 + (text[at] - '0'), 9999L);
   }
-  if (count == 0) return negative ? -0.0 : 0.0;
+  return negative ? -exponent : exponent;
+}
 
-  long total = scale + exponent;
+// The value of m.count (at least one) significant digits times 10^power,
+// correctly rounded to the nearest double.
+double DecimalValue(const Mantissa& m, long power) {
   // Short mantissas with small exponents, such as every count: the mantissa
   // and the power of ten are exact doubles, and one multiplication or
   // division rounds correctly, so this gives what the general path gives.
   constexpr size_t kExactDigits = 15;  // below 2^53
   constexpr long kExactPower = 22;     // 10^22 is the largest exact power
-  if (count <= kExactDigits && total >= -kExactPower && total <= kExactPower) {
+  if (m.count <= kExactDigits && power >= -kExactPower && power <= kExactPower) {
     static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     int64_t mantissa = 0;
-    for (size_t k = 0; k < count; ++k) mantissa = mantissa * 10 + (digits[k] - '0');
-    const double m = static_cast<double>(mantissa);
-    const double value = total >= 0 ? m * kPowers[total] : m / kPowers[-total];
-    return negative ? -value : value;
+    for (size_t k = 0; k < m.count; ++k) mantissa = mantissa * 10 + (m.digits[k] - '0');
+    const auto whole = static_cast<double>(mantissa);
+    return power >= 0 ? whole * kPowers[power] : whole / kPowers[-power];
   }
 
-  // The decimal digits, correctly rounded to the nearest double.
+  // The general path: the digits as "DDDeP", read by the standard library.
   char normal[kSignificantDigits + 16];
-  char* p = std::copy(digits, digits + count, normal);
+  char* p = std::copy(m.digits, m.digits + m.count, normal);
   *p++ = 'e';
-  p = std::to_chars(p, normal + sizeof normal, total).ptr;
+  p = std::to_chars(p, normal + sizeof normal, power).ptr;
   double value = 0;
-  std::from_chars_result read = std::from_chars(normal, p, value);
+  const std::from_chars_result read = std::from_chars(normal, p, value);
   if (read.ec == std::errc::result_out_of_range) {
     // Too large, or too small to be told from zero.
-    bool large = total + static_cast<long>(count) > 0;
+    const bool large = power + static_cast<long>(m.count) > 0;
     value = large ? std::numeric_limits<double>::max() : 0.0;
   }
+  return value;
+}
+
+}  // namespace
+
+double TextToNumber(std::string_view text) {
+  size_t at = SkipSpacing(text);
+  if (at < text.size() && text[at] == '&') return ReadRadixLiteral(text.substr(at + 1));
+
+  bool negative = false;
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
+  const Mantissa mantissa = ReadMantissa(text, at);
+  if (!mantissa.any_digit) return 0;
+  const long exponent = ReadExponent(text, at);
+  if (mantissa.count == 0) return negative ? -0.0 : 0.0;
+
+  const double value = DecimalValue(mantissa, mantissa.scale + exponent);
   return negative ? -value : value;
 }
 

@@ -1,10 +1,10 @@
 // Text values and the conversions between numbers and text.
 //
 // A text is a sequence of 8-bit characters (code page 437) of 0 to TextLimit
-// characters; positions are 1-based and every comparison is a byte
-// comparison unless a caller asks for a collation.  A blank is byte 32 only:
-// a TAB is not a blank.  Searches and strips return views into their first
-// argument; the operations that build texts return new values.
+// characters, and every comparison is a byte comparison unless a caller
+// asks for a collation.  A blank is byte 32 only: a TAB is not a blank.
+// Searches and strips return views into their first argument; the
+// operations that build texts return new values.
 #pragma once
 
 #include <cstdint>
@@ -27,42 +27,10 @@ std::string_view StripLeadingRepeats(std::string_view text, std::string_view mat
 std::string_view StripLeadingBlanks(std::string_view text);
 std::string_view StripTrailingBlanks(std::string_view text);
 
-// Removes leading (trailing) characters while each occurs anywhere in `set`.
-std::string_view StripLeadingAny(std::string_view text, std::string_view set);
-std::string_view StripTrailingAny(std::string_view text, std::string_view set);
-
-// The 1-based position, from `start` on, of the first character of `text` not
-// in `set`; 0 when there is none.  start < 1 is error 5.
-int16_t FirstNotInSet(int16_t start, std::string_view text, std::string_view set);
-
-// --- building and changing texts ---
+// --- building, measuring and comparing texts ---
 
 // a followed by b; a result longer than TextLimit is error 15.
 std::string Concat(std::string_view a, std::string_view b);
-
-// The first n characters (the whole text when n >= its length); n < 0 is error 5.
-std::string_view LeftPart(std::string_view text, int16_t n);
-
-// n blanks; n > TextLimit, or negative (read as unsigned 16-bit), is error 15.
-std::string Blanks(int16_t n);
-
-// The one-character text with code n; n outside 0 to 255 is error 5.
-std::string CharFromCode(int16_t n);
-
-// a to z, and seven code-page-437 letters, to their capitals.
-unsigned char UpperCaseChar(unsigned char c);
-std::string UpperCase(std::string_view text);
-
-// In place: each character of target that occurs in from_set becomes the
-// character of to_set at the position of its first occurrence in from_set.
-// Sets of different lengths are error 5 (target unchanged).
-void ReplaceAnyInPlace(std::string& target, std::string_view from_set, std::string_view to_set);
-
-// In place: writes min(len(replacement), len(target) - start + 1, limit)
-// characters of replacement over target from position start.  The length of
-// target never changes.  start < 1 or limit < 0 is error 5.
-void OverwriteAt(std::string& target, int16_t start, std::string_view replacement,
-                 int16_t limit = 32767);
 
 // The number of characters; a text longer than TextLimit is error 15.
 int16_t TextLength(std::string_view text);

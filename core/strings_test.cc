@@ -51,43 +51,6 @@ TEST(StripBlanks, RemovesBlanksButNotTabs) {
   EXPECT_EQ(StripTrailingBlanks("a\t"), "a\t");
 }
 
-TEST(StripAny, RemovesCharactersOfTheSet) {
-  const TwoTextCase leading[] = {
-      {"--ab-", "-", "ab-"}, {"---", "-", ""},  {"'-word", "-'", "word"},   {"ab", "", "ab"},
-      {"", "-", ""},         {"xa", "-", "xa"}, {"\xE1\xE1z", "\xE1", "z"},
-  };
-  for (const auto& c : leading) {
-    EXPECT_EQ(StripLeadingAny(c.text, c.other), c.expected) << c.text << " / " << c.other;
-  }
-  const TwoTextCase trailing[] = {
-      {"ab--", "-", "ab"}, {"---", "-", ""}, {"word'-", "-'", "word"},
-      {"ab", "", "ab"},    {"", "-", ""},    {"-ab", "-", "-ab"},
-  };
-  for (const auto& c : trailing) {
-    EXPECT_EQ(StripTrailingAny(c.text, c.other), c.expected) << c.text << " / " << c.other;
-  }
-}
-
-TEST(FirstNotInSet, FindsThePositionFromStart) {
-  struct Case {
-    int16_t start;
-    std::string_view text;
-    std::string_view set;
-    int16_t expected;
-  };
-  const Case cases[] = {
-      {1, "ab1c", "abc", 3}, {1, "abc", "abc", 0}, {5, "abc", "xyz", 0}, {2, "abc", "", 2},
-      {9, "abc", "", 9},     {1, "", "", 0},       {1, "", "a", 0},      {3, "ab1c", "abc", 3},
-      {4, "ab1c", "abc", 0}, {3, "abc", "x", 3},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(FirstNotInSet(c.start, c.text, c.set), c.expected)
-        << c.start << " " << c.text << " / " << c.set;
-  }
-  EXPECT_EQ(ErrorOf([] { FirstNotInSet(0, "", ""); }), kBadArgument);
-  EXPECT_EQ(ErrorOf([] { FirstNotInSet(-1, "abc", "x"); }), kBadArgument);
-}
-
 TEST(BuildingTexts, KeepWithinTheTextLimit) {
   const std::string most(TextLimit - 1, 'x');
   EXPECT_EQ(Concat("ab", "cd"), "abcd");
@@ -95,93 +58,8 @@ TEST(BuildingTexts, KeepWithinTheTextLimit) {
   EXPECT_EQ(Concat(most, "y").size(), static_cast<size_t>(TextLimit));
   EXPECT_EQ(ErrorOf([&] { Concat(most, "yz"); }), kTextTooLong);
 
-  EXPECT_EQ(Blanks(0), "");
-  EXPECT_EQ(Blanks(3), "   ");
-  EXPECT_EQ(Blanks(TextLimit).size(), static_cast<size_t>(TextLimit));
-  EXPECT_EQ(ErrorOf([] { Blanks(TextLimit + 1); }), kTextTooLong);
-  EXPECT_EQ(ErrorOf([] { Blanks(-1); }), kTextTooLong);
-  EXPECT_EQ(ErrorOf([] { Blanks(-32768); }), kTextTooLong);
-
   EXPECT_EQ(TextLength(most), TextLimit - 1);
   EXPECT_EQ(TextLength(""), 0);
-}
-
-TEST(BuildingTexts, LeftPartAndCharFromCode) {
-  EXPECT_EQ(LeftPart("hello", 2), "he");
-  EXPECT_EQ(LeftPart("hello", 5), "hello");
-  EXPECT_EQ(LeftPart("hello", 99), "hello");
-  EXPECT_EQ(LeftPart("hello", 0), "");
-  EXPECT_EQ(ErrorOf([] { LeftPart("hello", -1); }), kBadArgument);
-
-  EXPECT_EQ(CharFromCode(0), std::string(1, '\0'));
-  EXPECT_EQ(CharFromCode(65), "A");
-  EXPECT_EQ(CharFromCode(255), "\xFF");
-  EXPECT_EQ(ErrorOf([] { CharFromCode(256); }), kBadArgument);
-  EXPECT_EQ(ErrorOf([] { CharFromCode(-1); }), kBadArgument);
-}
-
-TEST(UpperCase, FoldsOnlyTheListedLetters) {
-  EXPECT_EQ(UpperCase("\x73\xE1\x82\x84\x91"), "\x53\xE1\x90\x8E\x91");
-  EXPECT_EQ(UpperCase("az AZ 09 {`@["), "AZ AZ 09 {`@[");
-  EXPECT_EQ(UpperCase(""), "");
-
-  // Every byte: the seven code-page-437 letters and a to z change, nothing else.
-  const std::pair<int, int> folded[] = {{0x84, 0x8E}, {0x94, 0x99}, {0x81, 0x9A}, {0x82, 0x90},
-                                        {0xA4, 0xA5}, {0x86, 0x8F}, {0x87, 0x80}};
-  for (int c = 0; c < 256; ++c) {
-    int expected = c >= 'a' && c <= 'z' ? c - 32 : c;
-    for (const auto& [from, to] : folded) {
-      if (c == from) expected = to;
-    }
-    EXPECT_EQ(UpperCaseChar(static_cast<unsigned char>(c)), expected) << std::hex << c;
-  }
-}
-
-TEST(ReplaceAnyInPlace, ReplacesByTheFirstOccurrenceInTheSet) {
-  struct Case {
-    std::string_view target, from, to, expected;
-  };
-  const Case cases[] = {
-      {"a.b,c", ".,", "  ", "a b c"}, {"banana", "aa", "xy", "bxnxnx"},
-      {"ab", "ab", "ba", "ba"},  // a replacement is not looked at again
-      {"abc", "", "", "abc"},         {"", "a", "b", ""},
-  };
-  for (const auto& c : cases) {
-    std::string target(c.target);
-    ReplaceAnyInPlace(target, c.from, c.to);
-    EXPECT_EQ(target, c.expected) << c.target;
-  }
-
-  std::string target = "a.b,c";
-  EXPECT_EQ(ErrorOf([&] { ReplaceAnyInPlace(target, ".,", " "); }), kBadArgument);
-  EXPECT_EQ(target, "a.b,c");
-  std::string empty;
-  EXPECT_EQ(ErrorOf([&] { ReplaceAnyInPlace(empty, ".,", " "); }), kBadArgument);
-}
-
-TEST(OverwriteAt, NeverChangesTheLength) {
-  struct Case {
-    int16_t start;
-    std::string_view replacement;
-    int16_t limit;
-    std::string_view expected;
-  };
-  const Case cases[] = {
-      {2, "XYZ", 32767, "hXYZo"}, {4, "XYZ", 32767, "helXY"},     {6, "X", 32767, "hello"},
-      {2, " ", 32767, "h llo"},   {1, "XYZ", 2, "XYllo"},         {1, "XYZ", 0, "hello"},
-      {5, "", 32767, "hello"},    {1, "ABCDEFG", 32767, "ABCDE"},
-  };
-  for (const auto& c : cases) {
-    std::string target = "hello";
-    OverwriteAt(target, c.start, c.replacement, c.limit);
-    EXPECT_EQ(target, c.expected) << c.start << " " << c.replacement << " " << c.limit;
-  }
-
-  std::string target = "hello";
-  EXPECT_EQ(ErrorOf([&] { OverwriteAt(target, 0, "X"); }), kBadArgument);
-  EXPECT_EQ(ErrorOf([&] { OverwriteAt(target, 2, "X", -1); }), kBadArgument);
-  EXPECT_EQ(ErrorOf([&] { OverwriteAt(target, 9, "X", -1); }), kBadArgument);
-  EXPECT_EQ(target, "hello");
 }
 
 TEST(CompareText, OrdersUnsignedBytesThenLength) {

@@ -93,15 +93,16 @@ WordCount CountWords(std::string_view text_name, EngineHost& host) {
   // Sorting no words changes nothing, so the empty file skips it.
   if (total == 0) EndWithCheckLine("No Words Found");
   const auto distinct = static_cast<int16_t>(table.words.size());
-  SortWithTags(table.words, 0, distinct, &table.counts, SortOrder::Ascending, UpperCaseCollation());
+  SortWithTags(table.words, 0, distinct, &table.counts, SortOrder::Ascending,
+               AsciiUpperCollation());
 
   OpenFile(1, result.count_name, FileMode::Writing);
   WriteCountEntries(1, table.words, table.counts, table.words.size(), CountLayout::NumberText);
   CloseFile(1);
 
-  if (variant.shows) {
-    host.ShowCountFileName(result.count_name);
-    ShowWordCountBox(host, total, distinct);
+  if (ProcedureDisplay* display = variant.display) {
+    display->ShowCountFileName(result.count_name);
+    ShowWordCountBox(*display, total, distinct);
   }
   PrintText(Console, "Total Number of Words= ");
   PrintNumber(Console, total);

@@ -15,8 +15,8 @@ struct WordCount {
 };
 
 // Counts the words of the text file `text_name`, writes the count file, shows
-// its name (through the host) and reports the totals.  "No Words Found" ends
-// the program.
+// its name (on the program's display) and reports the totals.  "No Words
+// Found" ends the program.
 WordCount CountWords(std::string_view text_name, EngineHost& host);
 
 }  // namespace qm

@@ -11,11 +11,10 @@ ProcedureVariant ToolVariant(ErrorHandler* handler) {
   return {.handler = handler};
 }
 
-ProcedureVariant InteractiveVariant(ErrorHandler* handler) {
+ProcedureVariant InteractiveVariant(ErrorHandler* handler, ProcedureDisplay* display) {
   return {.handler = handler,
           .handler_before_request = true,
-          .shows = true,
-          .marks = true,
+          .display = display,
           .names = NameSource::WorkDialog,
           .merge_table_bound = MergeTableBound};
 }
@@ -24,13 +23,13 @@ void EngineHost::InstallErrorHandler() {
   qm::InstallErrorHandler(variant_.handler);
 }
 
-void ShowWordCountBox(EngineHost& host, int16_t total, int16_t distinct) {
+void ShowWordCountBox(ProcedureDisplay& display, int16_t total, int16_t distinct) {
   std::string text = "Total Number of Words= ";
   AppendNumberText(text, total);
   text += '\r';  // a CR alone breaks the box's text into two lines
   text += "Number of Distinct Words= ";
   AppendNumberText(text, distinct);
-  host.ShowMessageBox(text, "Word Count", kBoxOkTaskModal);
+  display.ShowMessageBox(text, "Word Count", kBoxOkTaskModal);
 }
 
 }  // namespace qm

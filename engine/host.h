@@ -2,11 +2,12 @@
 //
 // Each count-file procedure is one implementation with two variants: the
 // command-line tool's and the interactive program's.  The program's host
-// describes its variant (ProcedureVariant: which handler, what to show,
-// which marks, how names are read, the merge's table), and carries out what
-// the interactive variant needs from its program: message boxes, the line
-// mark, the field that shows a new count file's name.  The tools' host
-// carries them out with nothing.
+// describes its variant (ProcedureVariant: which handler, where the work is
+// shown, how names are read, the merge's table) and puts its handler in
+// force.  Only the interactive program shows the work (ProcedureDisplay:
+// message boxes, the line mark, the field that shows a new count file's
+// name); a tool has no display, and the procedures then skip what they would
+// show, building none of its texts.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +35,22 @@ enum class NameSource {
   WorkDialog,
 };
 
+// Where a program shows a procedure's work: quillmere's window and error box.
+class ProcedureDisplay {
+ public:
+  virtual ~ProcedureDisplay() = default;
+
+  // Stores the line mark the interactive error box reports.
+  virtual void SetLineMark(int16_t mark) = 0;
+
+  // Shows a task-modal message box with no owner; returns the button.
+  virtual int16_t ShowMessageBox(std::string_view text, std::string_view caption,
+                                 int16_t style) = 0;
+
+  // Shows the name of a new count file in the program's name field.
+  virtual void ShowCountFileName(std::string_view name) = 0;
+};
+
 // How one program runs the procedures.
 struct ProcedureVariant {
   // The handler each procedure puts in force at its own point of the work;
@@ -42,21 +59,20 @@ struct ProcedureVariant {
   // its first procedure on), otherwise after the request's checks.
   ErrorHandler* handler = nullptr;
   bool handler_before_request = false;
-  // What to show: the "Word Count" box of counting and totals, the merge's
-  // "Interesting FileName=" boxes and a new count file's name.
-  bool shows = false;
-  // Which marks: the merge reports the steps it reaches as line marks.
-  bool marks = false;
+  // Where the work is shown, none for a tool: the "Word Count" box of
+  // counting and totals, a new count file's name, the merge's "Interesting
+  // FileName=" boxes and the steps it reaches as line marks.
+  ProcedureDisplay* display = nullptr;
   NameSource names = NameSource::CommandLine;
   // The last index of the merge's word and count tables.
   int merge_table_bound = WordTableBound;
 };
 
 // The two variants: a command-line tool's, and quillmere's, whose requests
-// come from its dialogs, which shows boxes and marks the merge's steps, and
-// whose merge holds 10001 entries.
+// come from its dialogs, which shows the work on `display`, and whose merge
+// holds 10001 entries.
 ProcedureVariant ToolVariant(ErrorHandler* handler);
-ProcedureVariant InteractiveVariant(ErrorHandler* handler);
+ProcedureVariant InteractiveVariant(ErrorHandler* handler, ProcedureDisplay* display);
 
 class EngineHost {
  public:
@@ -68,24 +84,12 @@ class EngineHost {
   // Puts variant().handler in force.
   virtual void InstallErrorHandler();
 
-  // Stores the line mark the interactive error box reports.
-  virtual void SetLineMark(int16_t /*mark*/) {}
-
-  // Shows a task-modal message box with no owner; returns the button.
-  virtual int16_t ShowMessageBox(std::string_view /*text*/, std::string_view /*caption*/,
-                                 int16_t /*style*/) {
-    return 0;
-  }
-
-  // Shows the name of a new count file in the program's name field.
-  virtual void ShowCountFileName(std::string_view /*name*/) {}
-
  private:
   ProcedureVariant variant_;
 };
 
 // The "Word Count" box of counting and of the totals: the total and the
 // number of distinct words, on two lines.
-void ShowWordCountBox(EngineHost& host, int16_t total, int16_t distinct);
+void ShowWordCountBox(ProcedureDisplay& display, int16_t total, int16_t distinct);
 
 }  // namespace qm

@@ -2,8 +2,9 @@
 // alphabetically, add up the counts of identical words, write the result.
 //
 // The tool and the interactive program run the same steps; what differs
-// between them is their host's description (ProcedureVariant) or goes
-// through the host (line marks, message boxes, the handler in force).
+// between them is their host's description (ProcedureVariant), what the
+// interactive program shows on its display (line marks, message boxes) and
+// the handler the host puts in force.
 
 #include "engine/merge.h"
 
@@ -21,16 +22,27 @@ namespace qm {
 
 namespace {
 
-void Mark(const ProcedureVariant& variant, EngineHost& host, int16_t mark) {
-  if (variant.marks) host.SetLineMark(mark);
+// The line marks of the merge, each set as the merge reaches its step; the
+// interactive error box reports the last one set.
+constexpr int16_t kMarkRequestSplit = 100;   // the request split into names
+constexpr int16_t kMarkOpeningInput = 101;   // an input about to be opened
+constexpr int16_t kMarkInputOpen = 102;      // that input opened
+constexpr int16_t kMarkReadingLine = 200;    // a line of it about to be read
+constexpr int16_t kMarkInputsRead = 300;     // every input read and closed
+constexpr int16_t kMarkWritingOutput = 500;  // the entries summed, the output next
+constexpr int16_t kMarkOutputWritten = 600;  // the output written and closed
+
+void Mark(ProcedureDisplay* display, int16_t mark) {
+  if (display != nullptr) display->SetLineMark(mark);
 }
 
-void ShowInterestingName(EngineHost& host, std::string_view text, std::string_view caption) {
+void ShowInterestingName(ProcedureDisplay& display, std::string_view text,
+                         std::string_view caption) {
   // The button pressed makes no difference to the merge.
-  host.ShowMessageBox(Concat("Interesting FileName=", text), caption, kBoxYesNoTaskModal);
+  display.ShowMessageBox(Concat("Interesting FileName=", text), caption, kBoxYesNoTaskModal);
 }
 
-MergeRequest Split(std::string_view request, const ProcedureVariant& variant, EngineHost& host) {
+MergeRequest Split(std::string_view request, const ProcedureVariant& variant) {
   // The work dialog puts a blank before every input name, and the output
   // name may carry trailing blanks.
   const bool from_dialog = variant.names == NameSource::WorkDialog;
@@ -50,7 +62,7 @@ MergeRequest Split(std::string_view request, const ProcedureVariant& variant, En
     split.inputs.emplace_back(name);
     inputs = StripLeadingBlanks(inputs.substr(name.size()));
   }
-  Mark(variant, host, 100);
+  Mark(variant.display, kMarkRequestSplit);
 
   if (split.inputs.size() > MergeFileLimit) {
     PrintText(Console, "Too Many Input Files:");
@@ -94,44 +106,45 @@ int Collapse(CountTable& table) {
 }  // namespace
 
 MergeRequest SplitMergeRequest(std::string_view request, EngineHost& host) {
-  return Split(request, host.variant(), host);
+  return Split(request, host.variant());
 }
 
 void MergeCountFiles(std::string_view request, EngineHost& host) {
   const ProcedureVariant& variant = host.variant();
+  ProcedureDisplay* const display = variant.display;
   CountTable table(variant.merge_table_bound);
   if (variant.handler_before_request) host.InstallErrorHandler();
 
-  const MergeRequest split = Split(request, variant, host);
+  const MergeRequest split = Split(request, variant);
   if (!variant.handler_before_request) host.InstallErrorHandler();
 
   for (const std::string& name : split.inputs) {
-    Mark(variant, host, 101);
-    if (variant.shows) ShowInterestingName(host, name, "Find the Problem");
+    Mark(display, kMarkOpeningInput);
+    if (display != nullptr) ShowInterestingName(*display, name, "Find the Problem");
     OpenFile(1, name, FileMode::Reading);
-    Mark(variant, host, 102);
-    ReadCountEntries(1, table, [&] { Mark(variant, host, 200); });
+    Mark(display, kMarkInputOpen);
+    ReadCountEntries(1, table, [display] { Mark(display, kMarkReadingLine); });
     CloseFile(1);
   }
-  Mark(variant, host, 300);
+  Mark(display, kMarkInputsRead);
 
   if (table.size() < 2) EndWithCheckLine("File has less than two lines.");
   SortWithTags(table.words, 0, table.size(), &table.counts, SortOrder::Ascending,
-               UpperCaseCollation());
+               AsciiUpperCollation());
   const int entries = Collapse(table);
 
-  Mark(variant, host, 500);
-  if (variant.shows) {
+  Mark(display, kMarkWritingOutput);
+  if (display != nullptr) {
     std::string text = split.output;
     text += '|';
     AppendNumberText(text, TextLength(split.output));
-    ShowInterestingName(host, text, "The Output File Observer");
+    ShowInterestingName(*display, text, "The Output File Observer");
   }
   OpenFile(1, split.output, FileMode::Writing);
   WriteCountEntries(1, table.words, table.counts, static_cast<size_t>(entries),
                     CountLayout::PrintedNumber);
   CloseFile(1);
-  Mark(variant, host, 600);
+  Mark(display, kMarkOutputWritten);
 }
 
 }  // namespace qm

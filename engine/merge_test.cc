@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/errors.h"
+#include "core/strings.h"
 #include "testing/recordinghost.h"
 
 namespace qm::testing {
@@ -105,6 +106,18 @@ TEST_F(Merge, VariantsAskTheirHostForDifferentThings) {
                             }));
     EXPECT_EQ(Get("D.CNT"), Lines({"CAT, 1 ", "THE, 5 "}));
   }
+}
+
+// A box's text is built only where it is shown: an input name too long to
+// go into one fails the interactive merge there, and the tool's when it is
+// opened.
+TEST_F(Merge, OnlyTheInteractiveMergeBuildsTheBoxesTexts) {
+  const std::string name(TextLimit - 10, 'A');
+  RecordingHost tool(false);
+  EXPECT_EQ(Run([&] { MergeCountFiles(name + " /C.CNT", tool); }), FailedWith(kBadFileName));
+  RecordingHost shell(true);
+  EXPECT_EQ(Run([&] { MergeCountFiles(" " + name + " /C.CNT", shell); }), FailedWith(kTextTooLong));
+  EXPECT_EQ(shell.events.back(), "mark 101");
 }
 
 TEST_F(Merge, InteractiveMarksTellWhereAnErrorCame) {

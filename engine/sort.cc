@@ -24,17 +24,17 @@ namespace {
 
 // How the backup was kept.
 struct Backup {
-  bool shared = false;  // a second name of the input's data
+  bool shared = false;  // a hard link to the input
   int error = 0;        // the number of the failure that left no backup
 };
 
 // Keeps the data of `file` under `backup` before `output` is written.  When
-// the output replaces the file itself, the backup is a second name of the
-// file's data: the replacement leaves the old data under the backup's name
-// alone, so nothing needs copying.  Otherwise it is a copy.  A missing input
-// is no failure here: it is reported when it is opened.  A backup name that
-// reaches the input itself (WORDS.BNT, or words.bnt for the name WORDS.BNT)
-// leaves it alone.
+// the output replaces the file itself, the backup is a hard link to the
+// file: the replacement leaves the old data to the backup alone, so nothing
+// needs copying.  Otherwise it is a copy.  A missing input is no failure
+// here: it is reported when it is opened.  A backup name that reaches the
+// input itself (WORDS.BNT, or words.bnt for the name WORDS.BNT) leaves it
+// alone.
 Backup MakeBackup(const ResolvedName& file, const ResolvedName& backup, std::string_view output) {
   try {
     if (SameFile(file, backup)) return {};
@@ -59,7 +59,7 @@ int16_t SortEntries(const ResolvedName& input, const FileAndOption& split, std::
 
   const std::string& option = split.option;
   if (option == "/A" || option == "/a") {
-    SortWithTags(table.words, 0, n, &table.counts, SortOrder::Ascending, UpperCaseCollation());
+    SortWithTags(table.words, 0, n, &table.counts, SortOrder::Ascending, AsciiUpperCollation());
   } else if (option.empty() || option == "/F" || option == "/f") {
     SortWithTags(table.counts, 0, n, &table.words, SortOrder::Descending);
   } else {

@@ -44,7 +44,9 @@ void CountFileTotals(std::string_view command_text, EngineHost& host) {
   PrintNumber(Console, different);
   EndPrintLine(Console);
 
-  if (host.variant().shows) ShowWordCountBox(host, total, different);
+  if (ProcedureDisplay* display = host.variant().display) {
+    ShowWordCountBox(*display, total, different);
+  }
 }
 
 }  // namespace qm

@@ -41,10 +41,12 @@ void StoreGroup(char* p, uint64_t x) {
   std::memcpy(p, &x, 8);
 }
 
-// Clears bit 5 of every byte with bit 6 set: a to z become A to Z, and a
-// byte that is no letter does not become one (bytes below 0x40 and above
-// 0x7f keep their class).
-uint64_t UpperCaseGroup(uint64_t x) {
+// Upper-cases the word characters of a group by clearing bit 5 of every
+// byte with bit 6 set: a to z become A to Z, the apostrophe and the hyphen
+// stay, and a separator may change but stays a separator (bytes below 0x40
+// and above 0x7f keep their class).  Fewer steps than AsciiUpperOfEightBytes,
+// and the same on every byte a word holds.
+uint64_t UpperCaseWordCharacters(uint64_t x) {
   return x & ~((x & (kOnes * 0x40)) >> 1);
 }
 
@@ -102,7 +104,7 @@ void SplitWords(std::string_view line, char* upper, std::vector<std::string_view
     uint64_t letter_bits = 0;
     const size_t block_end = n - block < 64 ? n : block + 64;
     for (size_t at = block; at < block_end; at += 8) {
-      const uint64_t u = UpperCaseGroup(LoadGroup(text + at, block_end - at));
+      const uint64_t u = UpperCaseWordCharacters(LoadGroup(text + at, block_end - at));
       if (upper != nullptr) StoreGroup(upper + at, u);
       const GroupClasses classes = ClassifyGroup(u);
       // A short last group was filled with zero bytes, which separate.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ascii.h"
 #include "core/errors.h"
 #include "core/strings.h"
 #include "testing/testing.h"
@@ -36,10 +37,11 @@ std::vector<std::string> ExtractUpperCase(std::string_view line) {
   return result;
 }
 
-std::vector<std::string> UpperCased(const std::vector<std::string>& words) {
-  std::vector<std::string> result;
-  for (const std::string& word : words) result.push_back(UpperCase(word));
-  return result;
+std::vector<std::string> UpperCased(std::vector<std::string> words) {
+  for (std::string& word : words) {
+    for (char& c : word) c = AsciiUpper(c);
+  }
+  return words;
 }
 
 // n one-letter words separated by blanks.
@@ -110,19 +112,25 @@ TEST(ExtractLineWordsTest, LineWordTableHolds501Words) {
   EXPECT_EQ(words, Words{"fresh"});
 }
 
+// `token` without the hyphens and apostrophes at either end.
+std::string_view TrimEdges(std::string_view token) {
+  const size_t first = token.find_first_not_of("-'");
+  if (first == std::string_view::npos) return {};
+  return token.substr(first, token.find_last_not_of("-'") + 1 - first);
+}
+
 // The steps as they read: map, trim, then cut off one token at a time.
 std::vector<std::string> StepByStep(std::string line) {
-  const std::string word_set = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz '-";
-  for (int16_t at = FirstNotInSet(1, line, word_set); at != 0;
-       at = FirstNotInSet(1, line, word_set)) {
-    OverwriteAt(line, at, " ");
+  const std::string_view word_set = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz '-";
+  for (char& c : line) {
+    if (word_set.find(c) == std::string_view::npos) c = ' ';
   }
   std::string_view rest = StripTrailingBlanks(StripLeadingBlanks(line));
   std::vector<std::string> words;
   while (!rest.empty()) {
     std::string_view token = TextBefore(rest, " ");
     rest = StripLeadingBlanks(StripLeadingRepeats(rest, token));
-    token = StripTrailingAny(StripLeadingAny(token, "-'"), "-'");
+    token = TrimEdges(token);
     if (!token.empty()) words.emplace_back(token);
   }
   return words;

@@ -1,4 +1,4 @@
-// Whole files copied or given a further name.
+// Whole files copied or hard-linked.
 
 #include "files/filecopy.h"
 
@@ -63,8 +63,9 @@ bool LinkFile(const ResolvedName& source, const ResolvedName& target) {
   if (!source.exists) RaiseError(kFileNotFound);
   struct stat entry;
   if (fs::Lstat(source.path, &entry) != 0) RaiseFileError(errno);
-  // The data must have this one name, reached without a link, for the new
-  // name to become its only one once the source is replaced.
+  // The file must have no other hard link and be reached without a
+  // symbolic link, for the new link to be its only one once the source is
+  // replaced.
   if (!S_ISREG(entry.st_mode) || entry.st_nlink != 1) return false;
   RaiseUnresolved(target);
   if (target.exists) {

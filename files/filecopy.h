@@ -1,5 +1,5 @@
-// Whole files copied or given a further name, each replacing its target
-// whole (see replacingwriter.h), as a backup is kept.
+// Whole files copied or hard-linked, each replacing its target whole (see
+// replacingwriter.h), as a backup is kept.
 #pragma once
 
 #include <string_view>
@@ -16,16 +16,16 @@ namespace qm {
 void CopyFile(const ResolvedName& from, const ResolvedName& to);
 void CopyFile(std::string_view from, std::string_view to);
 
-// Makes `to` a further name of the data of `from`, replacing `to` whole,
-// where that can stand for a copy once `from` is replaced by a new file:
-// `from` is a regular file with no other name, not reached through a link,
-// and on the file system of `to`.  False, with nothing changed, where it
+// Makes `to` a hard link to `from`, replacing `to` whole, where that can
+// stand for a copy once `from` is replaced by a new file: `from` is a
+// regular file with no other hard link, not reached through a symbolic
+// link, and on the file system of `to`.  False, with nothing changed, where it
 // cannot (the caller copies instead).  Raises the errors of OpenFile.
 bool LinkFile(const ResolvedName& from, const ResolvedName& to);
 bool LinkFile(std::string_view from, std::string_view to);
 
-// Replaces `name` by a copy of its own bytes, with its rights, so that it no
-// longer shares its data with another name.
+// Replaces `name` by a copy of its own bytes, with its rights, so that no
+// other hard link shares its data any longer.
 void UnshareFile(std::string_view name);
 
 }  // namespace qm

@@ -35,7 +35,7 @@ int Lstat(const std::string& path, struct stat* st);
 int Access(const std::string& path, int how);
 // The text of the symbolic link `path`; false with errno set on failure.
 bool ReadLink(const std::string& path, std::string& target);
-// A further name `to` of the file `from` (a link itself is not followed).
+// Makes `to` a hard link to `from` (a symbolic link `from` is not followed).
 int Link(const std::string& from, const std::string& to);
 int Rename(const std::string& from, const std::string& to);
 int Unlink(const std::string& path);

@@ -192,10 +192,6 @@ void RaiseUnresolved(const ResolvedName& name) {
   if (name.error != 0) RaiseError(name.error);
 }
 
-std::string ResolveFileName(std::string_view name) {
-  return Resolve(name).path;
-}
-
 bool SameFile(const ResolvedName& a, const ResolvedName& b) {
   if (ReachesNoFile(a) || ReachesNoFile(b)) return false;
   return a.exists && b.exists && a.status.st_dev == b.status.st_dev &&

@@ -39,11 +39,6 @@ ResolvedName ResolveName(std::string_view name);
 // Raises the error that kept `name` from being resolved, if any.
 void RaiseUnresolved(const ResolvedName& name);
 
-// Resolves `name` as OpenFile does, without opening it: the path of the
-// existing file it reaches, or the path a new file would get.  Raises
-// kBadFileName for a bad name and kPathNotFound for a missing directory.
-std::string ResolveFileName(std::string_view name);
-
 // True when both names reach one existing file.  A bad name, or one through
 // a missing directory, reaches no file; other failures of the file system
 // are raised.

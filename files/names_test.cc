@@ -51,10 +51,12 @@ TEST_F(NamesTest, NamesMatchWithoutRegardToLetterCase) {
       EXPECT_EQ(ReadLines(c.name), std::vector<std::string>{c.content});
     }
   }
-  EXPECT_EQ(ResolveFileName(Path("sub\\INNER\\f.txt")), Path("Sub/Inner/F.Txt"));
-  EXPECT_EQ(ResolveFileName(Path("SUB/New.Cnt")), Path("Sub/New.Cnt"));
-  EXPECT_EQ(ErrorOf([&] { ResolveFileName(Path("nosub/x")); }), kPathNotFound);
-  EXPECT_EQ(ErrorOf([] { ResolveFileName("a?"); }), kBadFileName);
+  // The path of the existing file a name reaches, or the path a new file
+  // would get; a failure is kept in the result.
+  EXPECT_EQ(ResolveName(Path("sub\\INNER\\f.txt")).path, Path("Sub/Inner/F.Txt"));
+  EXPECT_EQ(ResolveName(Path("SUB/New.Cnt")).path, Path("Sub/New.Cnt"));
+  EXPECT_EQ(ResolveName(Path("nosub/x")).error, kPathNotFound);
+  EXPECT_EQ(ResolveName("a?").error, kBadFileName);
 }
 
 // The two look-ups side by side, in the current directory so that the
@@ -71,7 +73,7 @@ TEST_F(NamesTest, AnyEntryAndARegularFileAreFoundByOneRule) {
     const char* what;
     const char* name;
     int failing_call, error;  // a call made to fail, 0 for none
-    const char* resolved;     // as ResolveFileName has it; "" when it raises
+    const char* resolved;     // the path ResolveName gives; "" when it fails
     const char* regular;      // as FindRegularFile has it
   } cases[] = {
       {"the exact name", "c.txt", 0, 0, "c.txt", "c.txt"},
@@ -85,10 +87,9 @@ TEST_F(NamesTest, AnyEntryAndARegularFileAreFoundByOneRule) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     testing::FailFileSystemCall(c.failing_call, c.error);
-    std::string resolved;
-    const int raised = ErrorOf([&] { resolved = ResolveFileName(c.name); });
-    EXPECT_EQ(resolved, c.resolved);
-    EXPECT_EQ(raised, *c.resolved == '\0' ? kDeviceIOError : 0);
+    const ResolvedName resolved = ResolveName(c.name);
+    EXPECT_EQ(resolved.error == 0 ? resolved.path : "", c.resolved);
+    EXPECT_EQ(resolved.error, *c.resolved == '\0' ? kDeviceIOError : 0);
     testing::FailFileSystemCall(c.failing_call, c.error);
     EXPECT_EQ(FindRegularFile("", c.name), c.regular);
   }

@@ -148,7 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool has_tags = mode & 4;
   const bool short_tags = (mode & 0x18) == 0x18;  // one tag too few
   const bool wide = mode & 0x20;
-  const std::string_view collation = mode & 0x40 ? qm::UpperCaseCollation() : std::string_view();
+  const std::string_view collation = mode & 0x40 ? qm::AsciiUpperCollation() : std::string_view();
   // The texts held in a text table, as the tools hold their words.
   const bool table = mode & 0x80;
 

@@ -23,16 +23,18 @@
 
 namespace {
 
-class Host : public qm::EngineHost {
+class Host : public qm::ProcedureDisplay, public qm::EngineHost {
  public:
   explicit Host(bool interactive)
-      : EngineHost(interactive ? qm::InteractiveVariant(nullptr) : qm::ToolVariant(nullptr)) {}
+      : EngineHost(interactive ? qm::InteractiveVariant(nullptr, this) : qm::ToolVariant(nullptr)) {
+  }
   void InstallErrorHandler() override { ++installs; }
   void SetLineMark(int16_t mark) override { marks.push_back(mark); }
   int16_t ShowMessageBox(std::string_view, std::string_view, int16_t) override {
     ++boxes;
     return 0;
   }
+  void ShowCountFileName(std::string_view) override {}
 
   int installs = 0;
   int boxes = 0;

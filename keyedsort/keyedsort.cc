@@ -32,7 +32,7 @@ using keyedsort_internal::OrderTies;
 using keyedsort_internal::SortBuffers;
 using keyedsort_internal::TiedSlots;
 
-constexpr std::array<char, 256> MakeUpperCaseCollation() {
+constexpr std::array<char, 256> MakeAsciiUpperCollation() {
   std::array<char, 256> table{};
   for (int c = 0; c < 256; ++c) {
     table[static_cast<size_t>(c)] = AsciiUpper(static_cast<char>(static_cast<unsigned char>(c)));
@@ -40,7 +40,7 @@ constexpr std::array<char, 256> MakeUpperCaseCollation() {
   return table;
 }
 
-constexpr std::array<char, 256> kUpperCaseCollation = MakeUpperCaseCollation();
+constexpr std::array<char, 256> kAsciiUpperCollation = MakeAsciiUpperCollation();
 
 // Rearranges keys and tags so that position p receives what stood at
 // from[p], moving each element once along the cycles of the permutation.
@@ -87,18 +87,6 @@ size_t RangeLength(const std::vector<Key>& keys, int first, int count, const Tag
   const size_t n = count == 0 ? keys.size() - start : static_cast<size_t>(count);
   if (tags != nullptr && tags->size() < start + n) RaiseError(kBadArgument);
   return n;
-}
-
-// Folds the bytes a to z of eight bytes onto A to Z: a byte below 0x80
-// whose value lies from 'a' to 'z' loses 0x20.
-inline uint64_t FoldLowerCase(uint64_t bytes) {
-  constexpr uint64_t kOnes = 0x0101010101010101u;
-  constexpr uint64_t kHigh = kOnes * 0x80;
-  const uint64_t low7 = bytes & ~kHigh;
-  const uint64_t from_a = low7 + kOnes * (0x80 - 'a');      // high bit: >= 'a'
-  const uint64_t past_z = low7 + kOnes * (0x80 - 'z' - 1);  // high bit: > 'z'
-  const uint64_t lower = from_a & ~past_z & ~bytes & kHigh;
-  return bytes - (lower >> 2);
 }
 
 // Text keys held as separate strings.
@@ -157,9 +145,9 @@ class FoldedKeys {
   // uppers: room for n numbers.
   FoldedKeys(const Keys& keys, size_t n, std::string_view collation, uint32_t* uppers)
       : keys_(keys), collation_(collation.empty() ? nullptr : collation.data()), uppers_(uppers) {
-    // The usual collation folds eight bytes at once; no collation folds none.
+    // AsciiUpperCollation folds eight bytes at once; no collation folds none.
     fold_ = collation.size() == 256 &&
-            std::memcmp(collation.data(), kUpperCaseCollation.data(), 256) == 0;
+            std::memcmp(collation.data(), kAsciiUpperCollation.data(), 256) == 0;
     whole_ = collation.empty() || fold_;
     for (uint32_t p = 0; p < n; ++p) uppers_[p] = static_cast<uint32_t>(prefix(p) >> 32);
   }
@@ -169,7 +157,7 @@ class FoldedKeys {
   uint64_t prefix(uint32_t p) const {
     if (whole_) {
       const uint64_t bytes = keys_.Prefix(p);
-      return fold_ ? FoldLowerCase(bytes) : bytes;
+      return fold_ ? AsciiUpperOfEightBytes(bytes) : bytes;
     }
     const std::string_view key = keys_.Text(p);
     uint64_t prefix = 0;
@@ -214,7 +202,7 @@ class FoldedKeys {
   Keys keys_;
   const char* collation_;
   uint32_t* uppers_;    // the upper half of each prefix
-  bool fold_ = false;   // the usual collation
+  bool fold_ = false;   // AsciiUpperCollation
   bool whole_ = false;  // eight bytes folded at once
 };
 
@@ -295,6 +283,93 @@ void SortShortRun(const FoldedKeys<Keys>& keys, Index* run, size_t m, size_t slo
   }
 }
 
+// Puts the keys in order by the upper digits of their prefixes, from
+// `order` or none (the keys in their own order) into `order` or `spare`
+// (room for n each): the two are exchanged so that `order` holds the result.
+template <typename Index, typename Keys>
+void SortByUpperDigits(const FoldedKeys<Keys>& keys, size_t n, Index*& order, Index*& spare) {
+  // The upper digits from the upper halves, the lower from the prefixes.
+  auto upper_digit = [&keys](uint32_t p, int d) {
+    return Digit(uint64_t{keys.upper(p)} << kUpperShift, d);
+  };
+  // The upper digits' counts in one sweep (on the stack: heap memory freed
+  // and taken again may be given back to the system in between, and then
+  // fault).
+  std::array<std::array<Index, kDigitValues>, kUpperDigits> counts{};
+  for (uint32_t p = 0; p < n; ++p) {
+    for (int u = 0; u < kUpperDigits; ++u) {
+      ++counts[static_cast<size_t>(u)][upper_digit(p, kDigits - kUpperDigits + u)];
+    }
+  }
+  bool first = true;
+  for (int u = 0; u < kUpperDigits; ++u) {
+    const int d = kDigits - kUpperDigits + u;
+    Index* table = counts[static_cast<size_t>(u)].data();
+    // A digit that is the same in every key orders nothing.  (Its count
+    // wraps to 0 when n is 2^16 and 16-bit counts hold it: n is below.)
+    if (table[upper_digit(0, d)] == n) continue;
+    RadixPass([&upper_digit, d](uint32_t p) { return upper_digit(p, d); },
+              first ? nullptr : static_cast<const Index*>(order), spare, n, table);
+    first = false;
+    std::swap(order, spare);
+  }
+  if (first) {
+    for (uint32_t p = 0; p < n; ++p) order[p] = static_cast<Index>(p);
+  }
+}
+
+// Sorts the keys of slots begin .. end - 1 of `order` and notes those equal.
+template <typename Index, typename Keys>
+void SortRun(const FoldedKeys<Keys>& keys, Index* order, size_t begin, size_t end,
+             std::vector<TiedSlots>& ties) {
+  if (end - begin == 2) {
+    // Most runs are of two keys.
+    const int c = keys.Compare(order[begin], order[begin + 1]);
+    if (c > 0) std::swap(order[begin], order[begin + 1]);
+    if (c == 0) ties.push_back({static_cast<uint32_t>(begin), static_cast<uint32_t>(end)});
+    return;
+  }
+  if (end - begin <= kShortRun) {
+    SortShortRun(keys, order + begin, end - begin, begin, ties);
+    return;
+  }
+  std::sort(order + begin, order + end,
+            [&keys](uint32_t a, uint32_t b) { return keys.Compare(a, b) < 0; });
+  size_t tie = begin;
+  for (size_t j = begin + 1; j <= end; ++j) {
+    if (j < end && keys.Compare(order[j - 1], order[j]) == 0) continue;
+    if (j - tie > 1) ties.push_back({static_cast<uint32_t>(tie), static_cast<uint32_t>(j)});
+    tie = j;
+  }
+}
+
+// Sorts a long run of keys that agree in their upper digits, slots begin ..
+// end - 1 of `order`: by the lower digits (through the same slots of
+// `spare`), then each run of equal prefixes.
+template <typename Index, typename Keys>
+void SortLongRun(const FoldedKeys<Keys>& keys, Index* order, Index* spare, size_t begin, size_t end,
+                 std::vector<TiedSlots>& ties) {
+  const size_t m = end - begin;
+  Index* from = order + begin;
+  Index* to = spare + begin;
+  for (int d = 0; d < kDigits - kUpperDigits; ++d) {
+    auto digit = [&keys, d](uint32_t p) { return Digit(keys.prefix(p), d); };
+    std::array<uint32_t, kDigitValues> counts{};
+    for (size_t j = 0; j < m; ++j) ++counts[digit(from[j])];
+    if (counts[digit(from[0])] == m) continue;
+    RadixPass(digit, static_cast<const Index*>(from), to, m, counts.data());
+    std::swap(from, to);
+  }
+  if (from != order + begin) std::copy(from, from + m, order + begin);
+  for (size_t j = begin; j < end;) {
+    const uint64_t prefix = keys.prefix(order[j]);
+    size_t same = j + 1;
+    while (same < end && keys.prefix(order[same]) == prefix) ++same;
+    if (same - j > 1) SortRun(keys, order, j, same, ties);
+    j = same;
+  }
+}
+
 // Puts the keys in order into `order` or `spare` (room for n each), those
 // equal in any order, and gives where: the other is free again.  The slots
 // of keys that share their rank with others go to `ties`.  Index: 16 bits
@@ -302,84 +377,16 @@ void SortShortRun(const FoldedKeys<Keys>& keys, Index* run, size_t m, size_t slo
 template <typename Index, typename Keys>
 Index* OrderKeys(const FoldedKeys<Keys>& keys, size_t n, Index* order, Index* spare,
                  std::vector<TiedSlots>& ties) {
-  // The upper digits from the upper halves, the lower from the prefixes.
-  auto upper_digit = [&keys](uint32_t p, int d) {
-    return Digit(uint64_t{keys.upper(p)} << kUpperShift, d);
-  };
-  {
-    // The upper digits' counts in one sweep (on the stack: heap memory freed
-    // and taken again may be given back to the system in between, and then
-    // fault).
-    std::array<std::array<Index, kDigitValues>, kUpperDigits> counts{};
-    for (uint32_t p = 0; p < n; ++p) {
-      for (int u = 0; u < kUpperDigits; ++u) {
-        ++counts[static_cast<size_t>(u)][upper_digit(p, kDigits - kUpperDigits + u)];
-      }
-    }
-    bool first = true;
-    for (int u = 0; u < kUpperDigits; ++u) {
-      const int d = kDigits - kUpperDigits + u;
-      Index* table = counts[static_cast<size_t>(u)].data();
-      // A digit that is the same in every key orders nothing.  (Its count
-      // wraps to 0 when n is 2^16 and 16-bit counts hold it: n is below.)
-      if (table[upper_digit(0, d)] == n) continue;
-      RadixPass([&upper_digit, d](uint32_t p) { return upper_digit(p, d); },
-                first ? nullptr : static_cast<const Index*>(order), spare, n, table);
-      first = false;
-      std::swap(order, spare);
-    }
-    if (first) {
-      for (uint32_t p = 0; p < n; ++p) order[p] = static_cast<Index>(p);
-    }
-  }
-  auto less = [&keys](uint32_t a, uint32_t b) { return keys.Compare(a, b) < 0; };
-  // Sorts the keys of slots begin .. end - 1 and notes those equal.
-  auto sort = [&](size_t begin, size_t end) {
-    if (end - begin == 2) {
-      // Most runs are of two keys.
-      const int c = keys.Compare(order[begin], order[begin + 1]);
-      if (c > 0) std::swap(order[begin], order[begin + 1]);
-      if (c == 0) ties.push_back({static_cast<uint32_t>(begin), static_cast<uint32_t>(end)});
-      return;
-    }
-    if (end - begin <= kShortRun) {
-      SortShortRun(keys, order + begin, end - begin, begin, ties);
-      return;
-    }
-    std::sort(order + begin, order + end, less);
-    size_t tie = begin;
-    for (size_t j = begin + 1; j <= end; ++j) {
-      if (j < end && keys.Compare(order[j - 1], order[j]) == 0) continue;
-      if (j - tie > 1) ties.push_back({static_cast<uint32_t>(tie), static_cast<uint32_t>(j)});
-      tie = j;
-    }
-  };
+  SortByUpperDigits(keys, n, order, spare);
+  // Then each run of keys that agree in the upper digits.
   for (size_t k = 0; k < n;) {
     const uint32_t upper = keys.upper(order[k]);
     size_t end = k + 1;
     while (end < n && keys.upper(order[end]) == upper) ++end;
     if (end - k > kLongRun) {
-      // By the lower digits, then each run of equal prefixes.
-      Index* from = order + k;
-      Index* to = spare + k;
-      for (int d = 0; d < kDigits - kUpperDigits; ++d) {
-        auto digit = [&keys, d](uint32_t p) { return Digit(keys.prefix(p), d); };
-        std::array<uint32_t, kDigitValues> counts{};
-        for (size_t j = 0; j < end - k; ++j) ++counts[digit(from[j])];
-        if (counts[digit(from[0])] == end - k) continue;
-        RadixPass(digit, static_cast<const Index*>(from), to, end - k, counts.data());
-        std::swap(from, to);
-      }
-      if (from != order + k) std::copy(from, from + (end - k), order + k);
-      for (size_t j = k; j < end;) {
-        const uint64_t prefix = keys.prefix(order[j]);
-        size_t same = j + 1;
-        while (same < end && keys.prefix(order[same]) == prefix) ++same;
-        if (same - j > 1) sort(j, same);
-        j = same;
-      }
+      SortLongRun(keys, order, spare, k, end, ties);
     } else if (end - k > 1) {
-      sort(k, end);
+      SortRun(keys, order, k, end, ties);
     }
     k = end;
   }
@@ -520,8 +527,8 @@ void SortIntegers(int16_t* keys, size_t n, Tag* tags, SortOrder order) {
 
 }  // namespace
 
-std::string_view UpperCaseCollation() {
-  return std::string_view(kUpperCaseCollation.data(), kUpperCaseCollation.size());
+std::string_view AsciiUpperCollation() {
+  return std::string_view(kAsciiUpperCollation.data(), kAsciiUpperCollation.size());
 }
 
 void SortWithTags(std::vector<std::string>& keys, int first, int count, std::vector<int16_t>* tags,

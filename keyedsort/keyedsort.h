@@ -23,7 +23,7 @@ enum class SortOrder { Ascending, Descending };
 
 // The 256-byte table that folds a to z onto A to Z and leaves every other
 // byte as it is.
-std::string_view UpperCaseCollation();
+std::string_view AsciiUpperCollation();
 
 // Sorts keys[first] .. keys[first + n - 1], n = count (0: to the end of the
 // array), applying every exchange to the tags at the same positions.

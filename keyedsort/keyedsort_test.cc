@@ -47,8 +47,8 @@ std::string Byte(int code) {
   return ::testing::AssertionSuccess();
 }
 
-TEST(UpperCaseCollationTest, FoldsOnlyAsciiLowerCase) {
-  const std::string_view table = UpperCaseCollation();
+TEST(AsciiUpperCollationTest, FoldsOnlyAsciiLowerCase) {
+  const std::string_view table = AsciiUpperCollation();
   ASSERT_EQ(table.size(), 256u);
   for (int c = 0; c < 256; ++c) {
     const int expected = (c >= 'a' && c <= 'z') ? c - 32 : c;
@@ -72,7 +72,7 @@ TEST(SortWithTagsTest, TextKeysUnderCollation) {
     Texts keys = c.keys;
     Counts tags;
     for (size_t p = 0; p < keys.size(); ++p) tags.push_back(static_cast<int16_t>(p + 1));
-    SortWithTags(keys, 0, 0, &tags, SortOrder::Ascending, UpperCaseCollation());
+    SortWithTags(keys, 0, 0, &tags, SortOrder::Ascending, AsciiUpperCollation());
     EXPECT_EQ(keys, c.sorted);
     EXPECT_EQ(tags, c.tags);
   }
@@ -110,19 +110,19 @@ TEST(SortWithTagsTest, RangeAndCount) {
   // Only the range moves, with the tags at the same positions.
   Texts keys = {"d", "c", "b", "a", "0"};
   Counts tags = {1, 2, 3, 4, 5, 6};
-  SortWithTags(keys, 1, 3, &tags, SortOrder::Ascending, UpperCaseCollation());
+  SortWithTags(keys, 1, 3, &tags, SortOrder::Ascending, AsciiUpperCollation());
   EXPECT_EQ(keys, (Texts{"d", "a", "b", "c", "0"}));
   EXPECT_EQ(tags, (Counts{1, 4, 3, 2, 5, 6}));
 
   // Count 0 runs to the end of the key array.
   keys = {"d", "c", "b", "a"};
-  SortWithTags(keys, 1, 0, nullptr, SortOrder::Ascending, UpperCaseCollation());
+  SortWithTags(keys, 1, 0, nullptr, SortOrder::Ascending, AsciiUpperCollation());
   EXPECT_EQ(keys, (Texts{"d", "a", "b", "c"}));
 
   // One element: nothing changes.
   keys = {"b", "a"};
-  SortWithTags(keys, 1, 0, nullptr, SortOrder::Ascending, UpperCaseCollation());
-  SortWithTags(keys, 0, 1, nullptr, SortOrder::Ascending, UpperCaseCollation());
+  SortWithTags(keys, 1, 0, nullptr, SortOrder::Ascending, AsciiUpperCollation());
+  SortWithTags(keys, 0, 1, nullptr, SortOrder::Ascending, AsciiUpperCollation());
   EXPECT_EQ(keys, (Texts{"b", "a"}));
 
   // Count 0 on a full table sorts all of it.
@@ -139,7 +139,7 @@ TEST(SortWithTagsTest, ExchangesMoveTextsWithoutCopying) {
                 "a word long enough to live on the heap, a",
                 "a word long enough to live on the heap, b"};
   const char* storage[] = {keys[0].data(), keys[1].data(), keys[2].data()};
-  SortWithTags(keys, 0, 0, nullptr, SortOrder::Ascending, UpperCaseCollation());
+  SortWithTags(keys, 0, 0, nullptr, SortOrder::Ascending, AsciiUpperCollation());
   EXPECT_EQ(keys[0].data(), storage[1]);
   EXPECT_EQ(keys[1].data(), storage[2]);
   EXPECT_EQ(keys[2].data(), storage[0]);
@@ -246,7 +246,7 @@ TEST(SortWithTagsTest, MatchesTheStepsOnRandomTables) {
     }
     return word;
   };
-  const std::string_view collations[] = {"", UpperCaseCollation()};
+  const std::string_view collations[] = {"", AsciiUpperCollation()};
   for (int round = 0; round < 300; ++round) {
     const size_t size = 1 + random() % 200;
     Texts keys(size);
@@ -303,13 +303,13 @@ void ExpectBothSortsAsTheSteps(const Texts& words, const Counts& counts, SortOrd
   Counts tags = counts;
   Texts expected_keys = keys;
   Counts expected_tags = tags;
-  reference::SortWithTags(expected_keys, 0, 0, &expected_tags, text_order, UpperCaseCollation());
+  reference::SortWithTags(expected_keys, 0, 0, &expected_tags, text_order, AsciiUpperCollation());
   TextTable table = TableOf(keys);
   Counts table_tags = tags;
-  SortWithTags(keys, 0, 0, &tags, text_order, UpperCaseCollation());
+  SortWithTags(keys, 0, 0, &tags, text_order, AsciiUpperCollation());
   EXPECT_EQ(keys, expected_keys);
   EXPECT_EQ(tags, expected_tags);
-  SortWithTags(table, 0, 0, &table_tags, text_order, UpperCaseCollation());
+  SortWithTags(table, 0, 0, &table_tags, text_order, AsciiUpperCollation());
   EXPECT_EQ(TextsOf(table), expected_keys);
   EXPECT_EQ(table_tags, expected_tags);
 

@@ -8,7 +8,7 @@
 namespace qm {
 
 ShellHost::ShellHost(Bridge& bridge, ShellErrorHandler& handler, int16_t name_field)
-    : EngineHost(InteractiveVariant(&handler)),
+    : EngineHost(InteractiveVariant(&handler, this)),
       bridge_(bridge),
       handler_(handler),
       name_field_(name_field) {}

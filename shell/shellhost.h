@@ -12,7 +12,9 @@
 
 namespace qm {
 
-class ShellHost : public EngineHost {
+// The host is its own display; the display comes first, so that it is made
+// before the host's variant points to it.
+class ShellHost : public ProcedureDisplay, public EngineHost {
  public:
   // The shared handler stays in force from the first engine procedure on;
   // a new count file's name is shown in the window `name_field`.

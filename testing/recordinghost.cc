@@ -12,7 +12,7 @@ namespace qm::testing {
 namespace stdfs = std::filesystem;
 
 RecordingHost::RecordingHost(bool interactive)
-    : EngineHost(interactive ? InteractiveVariant(nullptr) : ToolVariant(nullptr)) {}
+    : EngineHost(interactive ? InteractiveVariant(nullptr, this) : ToolVariant(nullptr)) {}
 
 void RecordingHost::InstallErrorHandler() {
   events.push_back("handler");

@@ -17,9 +17,10 @@ namespace qm::testing {
 
 // Records every request as one line of text, in order: "handler",
 // "mark 101", "box <caption> <style in hex>: <text>", "text <field>: <name>".
-// It describes the interactive program's variant or the tools', as quillmere
-// and the tools do; no handler is put in force.
-class RecordingHost : public EngineHost {
+// It describes the interactive program's variant, with itself as the
+// display, or the tools', with none, as quillmere and the tools do; no
+// handler is put in force.
+class RecordingHost : public ProcedureDisplay, public EngineHost {
  public:
   explicit RecordingHost(bool interactive);
 

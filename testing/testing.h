@@ -2,8 +2,9 @@
 // scratch folder made fresh and removed at the end, a folder made current
 // for a while, the number of the error an action raises, a file's bytes
 // written and read back, lines joined or split, and the environment a
-// started program is given.  Tests link qm_testing for these.  They go through plain streams, never
-// the numbered line files, so they see a file as another program would.
+// started program is given.  Tests link qm_testing for these.  They go
+// through plain streams, never the numbered line files, so they see a file
+// as another program would.
 #pragma once
 
 #include <functional>

@@ -77,10 +77,11 @@ TEST_P(CntcountTable, Case) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, CntcountTable, ::testing::ValuesIn(kCases), NameOfCase());
 
-// The interactive program's host, as far as counting needs it.
+// The interactive program's host, as far as counting needs it: nothing is
+// shown.
 class InteractiveHost : public EngineHost {
  public:
-  InteractiveHost() : EngineHost(InteractiveVariant(nullptr)) {}
+  InteractiveHost() : EngineHost(InteractiveVariant(nullptr, nullptr)) {}
   void InstallErrorHandler() override {}
 };
 

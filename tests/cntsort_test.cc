@@ -185,9 +185,9 @@ TEST_P(CntsortTable, Case) {
 INSTANTIATE_TEST_SUITE_P(Cases, CntsortTable, ::testing::ValuesIn(kCases), NameOfCase());
 
 // On a disk too full for the sorted file, the sort fails; the backup of a
-// .CNT file takes no room (it is a second name of the file's data) and stays
-// whole, a backup copy of another file does not fit and stops the sort
-// before anything is written.  No input loses a byte and neither a partial
+// .CNT file takes no room (it is a hard link to the file) and stays whole,
+// a backup copy of another file does not fit and stops the sort before
+// anything is written.  No input loses a byte and neither a partial
 // file nor a temporary is left.
 TEST(Cntsort, FullDiskLeavesTheInputAsItWas) {
   std::string words;
@@ -211,8 +211,8 @@ TEST(Cntsort, FullDiskLeavesTheInputAsItWas) {
   }
 }
 
-// The backup of a .CNT file starts as a second name of its data, which the
-// sorted file then replaces.  When the sort stops and the file stays as it
+// The backup of a .CNT file starts as a hard link to it, and the sorted
+// file then replaces the file.  When the sort stops and the file stays as it
 // was, the backup gets data of its own: a later change of the file in place
 // must not reach it.
 TEST(Cntsort, TheBackupNeverSharesTheDataOfAFileLeftInPlace) {

@@ -60,8 +60,8 @@ bool IsSuperuser() {
 // --- access rights ---
 
 // Each file named keeps, or takes, the rights given.  cntsort's backup of a
-// .CNT file is a second name of its data; of any other file, and of a file
-// with a second name, a copy.  Either way it has the rights of its source,
+// .CNT file is a hard link to it; of any other file, and of a file with
+// another hard link, a copy.  Either way it has the rights of its source,
 // whatever an older backup had; a replaced file keeps its own.
 TEST(FileSafetyTest, ReplacedFilesAndBackupsKeepRightsAndOwners) {
   if (!IsSuperuser()) GTEST_SKIP() << "giving files to other users needs the superuser";
@@ -88,7 +88,7 @@ TEST(FileSafetyTest, ReplacedFilesAndBackupsKeepRightsAndOwners) {
        {{"W.CNT", kShared}, {"W.BNT", kOpen}},
        nullptr,
        {{"W.CNT", kShared}, {"W.BNT", kShared}}},
-      {"sort of a file with a second name: the backup is a copy",
+      {"sort of a file with two hard links: the backup is a copy",
        CNTSORT_PATH,
        {"W.CNT", "/A"},
        {{"W.CNT", kPrivate}, {"W.BNT", kOpen}},
@@ -130,7 +130,7 @@ TEST(FileSafetyTest, ReplacedFilesAndBackupsKeepRightsAndOwners) {
       SCOPED_TRACE(name);
       EXPECT_EQ(RightsOf(folder.path() + "/" + name), rights);
     }
-    // The backup never shares its data with a name that stays.
+    // The backup is no hard link to a name that stays.
     if (c.second_name != nullptr) {
       EXPECT_EQ(stdfs::hard_link_count(folder.path() + "/W.BNT"), 1u);
     }

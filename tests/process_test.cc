@@ -190,7 +190,7 @@ struct Work {
   std::string script;  // for quillmere
   Files before;
   // What a run stopped at its first write leaves: the files as they were,
-  // and for cntsort its backup, a second name of the input made before the
+  // and for cntsort its backup, a hard link to the input made before the
   // sorted file is written.
   Files after_failure;
 };

@@ -37,7 +37,7 @@ TEST(RealFaultsTest, FileSizeLimit) {
         {},
         kSizeLimit}},
       {CNTSORT_PATH,
-       {"sort: the backup is a second name, the output does not fit",
+       {"sort: the backup is a hard link, the output does not fit",
         {{"W.CNT", kBig}},
         {"W.CNT", "/A"},
         kError61,
@@ -75,7 +75,7 @@ TEST(RealFaultsTest, FileSizeLimit) {
 
 // Beside standard input and output only one descriptor is free.  The tools
 // hold one file open at a time, so they work, and so does cntsort's backup
-// as a second name of a .CNT file; a backup copy needs two descriptors, and
+// as a hard link to a .CNT file; a backup copy needs two descriptors, and
 // its failure stops the sort.
 // The sanitizers' run-time needs descriptors of its own (it probes memory
 // through a pipe), so this runs in the builds without them.
@@ -92,7 +92,7 @@ TEST(RealFaultsTest, OneFreeDescriptor) {
         0,
         {{"C.CNT", "A, 2 \r\nB, 4 \r\n"}}}},
       {CNTSORT_PATH,
-       {"sort, the backup is a second name",
+       {"sort, the backup is a hard link",
         {{"W.CNT", "B, 1\r\nA, 2\r\n"}},
         {"W.CNT", "/A"},
         "",

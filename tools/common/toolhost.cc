@@ -2,7 +2,7 @@
 
 #include "core/errors.h"
 #include "run/errorhandler.h"
-#include "tools/common/conventions.h"
+#include "tools/common/toolerrorhandler.h"
 
 namespace qm {
 

@@ -1,5 +1,5 @@
-// What the command-line tools share: their error handler.  They run and end
-// as every program of the suite does (run/runmain.h).
+// The command-line tools' error handler.  They run and end as every program
+// of the suite does (run/runmain.h).
 #pragma once
 
 #include "core/errors.h"

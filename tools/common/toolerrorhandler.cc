@@ -1,9 +1,8 @@
-// What the command-line tools share: their error handler.
-#include "tools/common/conventions.h"
+// The command-line tools' error handler.
+#include "tools/common/toolerrorhandler.h"
 
 #include <cstdint>
 
-#include "core/commandtail.h"
 #include "files/linefiles.h"
 
 namespace qm {

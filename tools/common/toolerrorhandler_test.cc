@@ -1,4 +1,4 @@
-#include "tools/common/conventions.h"
+#include "tools/common/toolerrorhandler.h"
 
 #include <gtest/gtest.h>
 
@@ -32,12 +32,15 @@ class ConsoleCapture {
   }
 };
 
-class ConventionsTest : public ::testing::Test {
+class ToolErrorHandlerTest : public ::testing::Test {
  protected:
   void TearDown() override { CloseAllFiles(); }
 };
 
-TEST_F(ConventionsTest, ToolErrorHandlerLines) {
+// A tool's run from main() to its exit status, with the tools' handler.
+using ToolRunTest = ToolErrorHandlerTest;
+
+TEST_F(ToolErrorHandlerTest, Lines) {
   struct Case {
     int number;
     const char* line;
@@ -68,7 +71,7 @@ std::string ReportNow(int number) {
 
 // Each run ends the same way, and a handler the body put in force is removed
 // with the run: the next run starts with none.
-TEST_F(ConventionsTest, RunMainEndsEveryPathTheSameWay) {
+TEST_F(ToolRunTest, RunMainEndsEveryPathTheSameWay) {
   static ToolErrorHandler handler;
   struct Case {
     const char* what;
@@ -132,7 +135,7 @@ int SeeRequest(std::string_view request) {
   return kStatusSuccess;
 }
 
-TEST_F(ConventionsTest, RunMainTakesTheCommandTail) {
+TEST_F(ToolRunTest, RunMainTakesTheCommandTail) {
   const char* argv[] = {"tool", "A.CNT", "B.CNT", "/OUT.CNT"};
   EXPECT_EQ(RunMain("cntstat", ToolUsage("cntstat"), 4, argv, SeeRequest), kStatusSuccess);
   EXPECT_EQ(seen_request, "A.CNT B.CNT /OUT.CNT");
@@ -143,7 +146,7 @@ TEST_F(ConventionsTest, RunMainTakesTheCommandTail) {
 
 // A handler in force before a run is again in force after it, whatever the
 // run installed.
-TEST_F(ConventionsTest, RunMainGivesBackTheHandlerBeforeIt) {
+TEST_F(ToolRunTest, RunMainGivesBackTheHandlerBeforeIt) {
   struct OuterHandler : ErrorHandler {
     int Report(const NumberedError&) override { return 42; }
   } outer;
@@ -163,7 +166,7 @@ TEST_F(ConventionsTest, RunMainGivesBackTheHandlerBeforeIt) {
 
 // Every file is closed when the tool ends, and one still being written when
 // it failed leaves nothing behind.
-TEST_F(ConventionsTest, RunMainClosesAllFiles) {
+TEST_F(ToolRunTest, RunMainClosesAllFiles) {
   const testing::Folder dir;
   dir.Put({{"IN.CNT", "A, 1\r\n"}});
   static std::string input;
@@ -191,7 +194,7 @@ TEST_F(ConventionsTest, RunMainClosesAllFiles) {
 
 // "--help" and "--version" answer only as the whole command tail; anything
 // else reaches the tool's body as usual.
-TEST_F(ConventionsTest, RunMainAnswersHelpAndVersion) {
+TEST_F(ToolRunTest, RunMainAnswersHelpAndVersion) {
   struct Case {
     std::vector<const char*> argv;
     std::string out;
