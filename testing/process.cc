@@ -132,7 +132,8 @@ void ReadToEnd(std::vector<pollfd> fds, const std::vector<std::string*>& texts) 
 StartedProgram StartProgram(const Command& command) {
   std::vector<std::string> arguments = {command.program};
   arguments.insert(arguments.end(), command.args.begin(), command.args.end());
-  std::vector<std::string> environment = ChildEnvironment();
+  std::vector<std::string> environment;
+  if (command.inherit_environment) environment = ChildEnvironment();
   environment.insert(environment.end(), command.env.begin(), command.env.end());
   const std::vector<char*> argv = Pointers(arguments);
   const std::vector<char*> envp = Pointers(environment);

@@ -38,6 +38,7 @@ struct Command {
   std::vector<std::string> args;    // after argv[0]
   std::string folder;               // working folder; "" keeps this process's
   std::vector<std::string> env;     // "NAME=VALUE", added to ChildEnvironment()
+  bool inherit_environment = true;  // false: `env` is the whole environment
   std::string input = "/dev/null";  // the file read as standard input
   Stream out;
   Stream err;

@@ -2,17 +2,12 @@
 // standard error and exit status 3, never an abort inside the toolkit.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
-namespace {
+#include "testing/process.h"
 
-namespace stdfs = std::filesystem;
+namespace {
 
 TEST(OpenWindowTest, AnUnreachableDesktopRefusesTheConnection) {
   struct Case {
@@ -30,18 +25,16 @@ TEST(OpenWindowTest, AnUnreachableDesktopRefusesTheConnection) {
       {"QT_QPA_PLATFORM=nosuch",
        "quillmere: cannot open a window: Could not find the Qt platform plugin \"nosuch\" in \"\""},
   };
-  const stdfs::path errors = stdfs::temp_directory_path() / "qm_openwindow_test.err";
   for (const Case& c : cases) {
-    std::string command = std::string("env -i ASAN_OPTIONS=detect_leaks=0 XDG_RUNTIME_DIR=/tmp ") +
-                          c.environment + " " + QUILLMERE_PATH + " >/dev/null 2>" + errors.string();
-    int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status)) << c.environment;
-    EXPECT_EQ(WEXITSTATUS(status), 3) << c.environment;
-    std::ifstream in(errors);
-    std::string text((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_EQ(text, c.line + std::string(advice)) << c.environment;
+    qm::testing::Command command;
+    command.program = QUILLMERE_PATH;
+    command.inherit_environment = false;
+    command.env = {"ASAN_OPTIONS=detect_leaks=0", "XDG_RUNTIME_DIR=/tmp", c.environment};
+    command.out = {qm::testing::Stream::kFile, "/dev/null"};
+    const qm::testing::ProgramRun run = qm::testing::RunProgram(command);
+    EXPECT_EQ(run.status, 3) << c.environment;
+    EXPECT_EQ(run.err, c.line + std::string(advice)) << c.environment;
   }
-  stdfs::remove(errors);
 }
 
 }  // namespace
