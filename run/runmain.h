@@ -7,6 +7,8 @@
 #include <functional>
 #include <string_view>
 
+#include "core/optiontable.h"
+
 namespace qm {
 
 // A program's work on its command tail (its arguments joined by blanks).
@@ -31,5 +33,18 @@ int RunToEnd(std::string_view program, const std::function<int()>& work);
 // (core/version.h); a file of either name is still reachable as ./--help.
 int RunMain(std::string_view program, std::string_view usage, int argc, const char* const* argv,
             const ProgramBody& body);
+
+// The entries of --help and --version in the option table of a program that
+// RunMain runs: each is read only as the whole command line.
+inline constexpr OptionEntry kWholeLineHelp{
+    .reading = Reading::kWholeLine,
+    .spellings = "--help",
+    .help = "print this text (as the whole command line only)",
+};
+inline constexpr OptionEntry kWholeLineVersion{
+    .reading = Reading::kWholeLine,
+    .spellings = "--version",
+    .help = "print the version (as the whole command line only)",
+};
 
 }  // namespace qm

@@ -25,6 +25,8 @@ struct Options {
   int jobs = 0;                       // 0: one a processor
   ProgressMode progress = ProgressMode::kAuto;
   std::vector<std::string> files;  // none: standard input
+
+  bool operator==(const Options&) const = default;
 };
 
 // A command line that cannot be followed; the message names the fault.
