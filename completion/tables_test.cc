@@ -21,8 +21,8 @@ using Words = std::vector<std::string>;
 
 // The folder the completion runs in.
 Files CompletionFolder() {
-  return {{"A.CNT", ""},     {"OLD.BNT", ""},   {"README", ""}, {"STORY.TXT", ""},
-          {"b.cnt", ""},     {"notes.txt", ""}, {"sub/", ""}};
+  return {{"A.CNT", ""}, {"OLD.BNT", ""},   {"README", ""}, {"STORY.TXT", ""},
+          {"b.cnt", ""}, {"notes.txt", ""}, {"sub/", ""}};
 }
 
 // What the completion offers in that folder for `kind`, in the order of
@@ -77,8 +77,7 @@ std::vector<Probe> PositionProbes(const OptionTable& table) {
     before.insert(before.end(), static_cast<size_t>(position - 1), "A.CNT");
     Words offered;
     for (const OptionEntry& entry : table.entries) {
-      if (entry.reading != Reading::kPosition || position < entry.first ||
-          position > entry.last) {
+      if (entry.reading != Reading::kPosition || position < entry.first || position > entry.last) {
         continue;
       }
       if (entry.spellings.empty()) {
@@ -122,8 +121,8 @@ std::vector<Probe> OptionProbes(const OptionTable& table) {
       probes.push_back({{program, spelling, "="}, ValueWords(entry)});
       if (entry.choices.empty()) continue;
       const std::string_view choice = entry.choices.back().word;
-      probes.push_back({{program, spelling, "=", std::string(choice.substr(0, 1))},
-                        {std::string(choice)}});
+      probes.push_back(
+          {{program, spelling, "=", std::string(choice.substr(0, 1))}, {std::string(choice)}});
     }
   }
   if (!spellings.empty()) probes.push_back({{program, "-"}, Sorted(spellings)});

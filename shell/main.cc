@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "core/optiontable.h"
 #include "run/runmain.h"
 #include "shell/bridge.h"
 #include "shell/shell.h"
@@ -9,6 +10,6 @@
 
 int main(int argc, char** argv) {
   // "--help" or "--version" as the whole command line answers without a window.
-  return qm::RunMain("quillmere", qm::QuillmereUsage(), argc, argv,
+  return qm::RunMain("quillmere", qm::UsageText(qm::QuillmereTable()), argc, argv,
                      [](std::string_view) { return qm::RunShell(qm::BridgeOpen); });
 }

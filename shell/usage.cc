@@ -58,8 +58,4 @@ const OptionTable& QuillmereTable() {
   return kTable;
 }
 
-std::string QuillmereUsage() {
-  return UsageText(kTable);
-}
-
 }  // namespace qm

@@ -1,7 +1,5 @@
-// quillmere's option table and the text it prints for --help.
+// quillmere's option table, which its --help text is made from.
 #pragma once
-
-#include <string>
 
 #include "core/optiontable.h"
 
@@ -10,9 +8,5 @@ namespace qm {
 // quillmere's option table: its command lines, --help and --version, the
 // environment it reads and its exit statuses.
 const OptionTable& QuillmereTable();
-
-// quillmere's usage text, made from its table, every line ending "\n" (it
-// goes to a terminal).
-std::string QuillmereUsage();
 
 }  // namespace qm

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "core/optiontable.h"
 #include "core/version.h"
 #include "files/filesystem.h"
 #include "files/linefiles.h"
@@ -195,7 +196,7 @@ int Run(const std::vector<std::string>& args) {
     WriteAll(STDERR_FILENO, "Try 'cntwords --help' for more information.\n");
     return kStatusUsage;
   }
-  if (options.help) return WriteAll(STDOUT_FILENO, CntwordsUsage()) ? 0 : kStatusFile;
+  if (options.help) return WriteAll(STDOUT_FILENO, UsageText(CntwordsTable())) ? 0 : kStatusFile;
   if (options.version) return WriteAll(STDOUT_FILENO, VersionText("cntwords")) ? 0 : kStatusFile;
 
   if (options.jobs == 0) options.jobs = ProcessorCount();

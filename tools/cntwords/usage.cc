@@ -71,8 +71,4 @@ const OptionTable& CntwordsTable() {
   return kTable;
 }
 
-std::string CntwordsUsage() {
-  return UsageText(kTable);
-}
-
 }  // namespace qm::words

@@ -1,7 +1,5 @@
-// cntwords's option table and the text it prints for --help.
+// cntwords's option table, which its --help text is made from.
 #pragma once
-
-#include <string>
 
 #include "core/optiontable.h"
 
@@ -10,8 +8,5 @@ namespace qm::words {
 // cntwords's option table: its command lines, its options, the files it
 // reads and its exit statuses.  ParseOptions reads the options it lists.
 const OptionTable& CntwordsTable();
-
-// cntwords's usage text, made from its table, every line ending "\n".
-std::string CntwordsUsage();
 
 }  // namespace qm::words

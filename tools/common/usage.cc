@@ -12,6 +12,13 @@ namespace {
 constexpr ExitStatus kErrorLineStatus{
     2, "after an error line: \"Input File Not Found\", \"Error N  Ocurred\""};
 
+// cntstat and cntsort read a count file named by the first argument.
+constexpr OptionEntry kCountFileArgument{.reading = Reading::kPosition,
+                                         .value = "FILE",
+                                         .completion = Completion::kCountFile,
+                                         .first = 1,
+                                         .last = 1};
+
 constexpr std::string_view kCntmergeSynopsis[] = {"cntmerge INPUT... /OUTPUT",
                                                   "cntmerge --help | --version"};
 constexpr OptionEntry kCntmergeEntries[] = {
@@ -42,15 +49,7 @@ constexpr ExitStatus kCntmergeStatuses[] = {
 };
 
 constexpr std::string_view kCntstatSynopsis[] = {"cntstat FILE", "cntstat --help | --version"};
-constexpr OptionEntry kCntstatEntries[] = {
-    {.reading = Reading::kPosition,
-     .value = "FILE",
-     .completion = Completion::kCountFile,
-     .first = 1,
-     .last = 1},
-    kWholeLineHelp,
-    kWholeLineVersion,
-};
+constexpr OptionEntry kCntstatEntries[] = {kCountFileArgument, kWholeLineHelp, kWholeLineVersion};
 constexpr ExitStatus kCntstatStatuses[] = {
     {0, "the totals were printed"},
     {1, "after the check line \"No FileName Present on Command Line.\""},
@@ -60,11 +59,7 @@ constexpr ExitStatus kCntstatStatuses[] = {
 constexpr std::string_view kCntsortSynopsis[] = {"cntsort FILE [/A | /F]",
                                                  "cntsort --help | --version"};
 constexpr OptionEntry kCntsortEntries[] = {
-    {.reading = Reading::kPosition,
-     .value = "FILE",
-     .completion = Completion::kCountFile,
-     .first = 1,
-     .last = 1},
+    kCountFileArgument,
     {.reading = Reading::kPosition,
      .spellings = "/A, /a",
      .help = "alphabetic order",
