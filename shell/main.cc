@@ -2,7 +2,6 @@
 
 #include <string_view>
 
-#include "core/optiontable.h"
 #include "run/runmain.h"
 #include "shell/bridge.h"
 #include "shell/shell.h"
@@ -10,6 +9,6 @@
 
 int main(int argc, char** argv) {
   // "--help" or "--version" as the whole command line answers without a window.
-  return qm::RunMain("quillmere", qm::UsageText(qm::QuillmereTable()), argc, argv,
+  return qm::RunMain(qm::QuillmereTable(), argc, argv,
                      [](std::string_view) { return qm::RunShell(qm::BridgeOpen); });
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "core/optiontable.h"
 #include "core/version.h"
 #include "files/linefiles.h"
 #include "run/checkline.h"
@@ -106,7 +107,7 @@ TEST_F(ConventionsTest, RunMainEndsEveryPathTheSameWay) {
   const char* argv[] = {"tool", "WORDS.CNT", "/F"};
   for (const Case& c : cases) {
     ConsoleCapture capture;
-    EXPECT_EQ(RunMain("cntstat", ToolUsage("cntstat"), 3, argv, c.body), c.status) << c.what;
+    EXPECT_EQ(RunMain(*ToolTable("cntstat"), 3, argv, c.body), c.status) << c.what;
     const std::string out = capture.Take();
     std::string without_handler;
     {
@@ -134,10 +135,10 @@ int SeeRequest(std::string_view request) {
 
 TEST_F(ConventionsTest, RunMainTakesTheCommandTail) {
   const char* argv[] = {"tool", "A.CNT", "B.CNT", "/OUT.CNT"};
-  EXPECT_EQ(RunMain("cntstat", ToolUsage("cntstat"), 4, argv, SeeRequest), kStatusSuccess);
+  EXPECT_EQ(RunMain(*ToolTable("cntstat"), 4, argv, SeeRequest), kStatusSuccess);
   EXPECT_EQ(seen_request, "A.CNT B.CNT /OUT.CNT");
   const char* none[] = {"tool"};
-  RunMain("cntstat", ToolUsage("cntstat"), 1, none, SeeRequest);
+  RunMain(*ToolTable("cntstat"), 1, none, SeeRequest);
   EXPECT_EQ(seen_request, "");
 }
 
@@ -151,7 +152,7 @@ TEST_F(ConventionsTest, RunMainGivesBackTheHandlerBeforeIt) {
   const char* argv[] = {"tool"};
   static ToolErrorHandler inner;
   ConsoleCapture capture;
-  EXPECT_EQ(RunMain("cntstat", ToolUsage("cntstat"), 1, argv,
+  EXPECT_EQ(RunMain(*ToolTable("cntstat"), 1, argv,
                     [](std::string_view) -> int {
                       InstallErrorHandler(&inner);
                       RaiseError(kBadFileName);
@@ -174,7 +175,7 @@ TEST_F(ConventionsTest, RunMainClosesAllFiles) {
   const char* argv[] = {"tool"};
   static ToolErrorHandler handler;
   ConsoleCapture capture;
-  EXPECT_EQ(RunMain("cntstat", ToolUsage("cntstat"), 1, argv,
+  EXPECT_EQ(RunMain(*ToolTable("cntstat"), 1, argv,
                     [](std::string_view) -> int {
                       InstallErrorHandler(&handler);
                       OpenFile(1, input, FileMode::Reading);
@@ -198,7 +199,7 @@ TEST_F(ConventionsTest, RunMainAnswersHelpAndVersion) {
     const char* request;  // what the body sees, or nullptr when it must not run
   };
   const Case cases[] = {
-      {{"tool", "--help"}, std::string(ToolUsage("cntsort")), nullptr},
+      {{"tool", "--help"}, UsageText(*ToolTable("cntsort")), nullptr},
       {{"tool", "--version"}, VersionText("cntsort"), nullptr},
       {{"tool", "--help", "/F"}, "", "--help /F"},
       {{"tool", "./--help"}, "", "./--help"},
@@ -206,9 +207,9 @@ TEST_F(ConventionsTest, RunMainAnswersHelpAndVersion) {
   for (const Case& c : cases) {
     seen_request = "(not run)";
     ConsoleCapture capture;
-    EXPECT_EQ(RunMain("cntsort", ToolUsage("cntsort"), static_cast<int>(c.argv.size()),
-                      c.argv.data(), SeeRequest),
-              kStatusSuccess);
+    EXPECT_EQ(
+        RunMain(*ToolTable("cntsort"), static_cast<int>(c.argv.size()), c.argv.data(), SeeRequest),
+        kStatusSuccess);
     EXPECT_EQ(capture.Take(), c.out);
     EXPECT_EQ(seen_request, c.request ? c.request : "(not run)");
   }

@@ -158,9 +158,4 @@ const OptionTable* ToolTable(std::string_view tool) {
   return nullptr;
 }
 
-std::string ToolUsage(std::string_view tool) {
-  const OptionTable* table = ToolTable(tool);
-  return table == nullptr ? std::string() : UsageText(*table);
-}
-
 }  // namespace qm

@@ -1,7 +1,7 @@
-// The option tables of the four tools, and the texts they print for --help.
+// The option tables of the four tools, which their --help texts are made
+// from.
 #pragma once
 
-#include <string>
 #include <string_view>
 
 #include "core/optiontable.h"
@@ -11,10 +11,5 @@ namespace qm {
 // The option table of `tool` ("cntmerge", "cntstat", "cntsort" or
 // "cntcount"); null for any other name.
 const OptionTable* ToolTable(std::string_view tool);
-
-// The usage text of `tool`, made from its table: its command line, options,
-// what it writes and its exit statuses, every line ending "\n" (it goes to
-// a terminal).  Empty for any other name.
-std::string ToolUsage(std::string_view tool);
 
 }  // namespace qm
