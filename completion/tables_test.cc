@@ -151,8 +151,8 @@ std::vector<Probe> ProbesOf(const OptionTable& table) {
 // Sources the completion file $1, finds the function it gives the program
 // $2, and calls it on the words after those two as bash would.
 constexpr char kCompleteScript[] = R"(. "$1" || exit 1
-spec=$(complete -p "$2") || exit 1
-function=${spec##* -F }
+registered=$(complete -p "$2") || exit 1
+function=${registered##* -F }
 function=${function%% *}
 shift 2
 COMP_WORDS=("$@")
