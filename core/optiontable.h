@@ -66,6 +66,7 @@ struct ExitStatus {
   std::string_view help = {};  // "\n" between lines
 };
 
+// A program's table, the parts in the order of its --help text.
 struct OptionTable {
   std::string_view program = {};
   // The command lines, "quillmere --help | --version"; the --help text puts
