@@ -74,15 +74,15 @@ int RunToEnd(std::string_view program, const std::function<int()>& work) {
   return status;
 }
 
-int RunMain(std::string_view program, std::string_view usage, int argc, const char* const* argv,
+int RunMain(const OptionTable& options, int argc, const char* const* argv,
             const ProgramBody& body) {
   if (!PrepareProcess()) return ReportNoMemoryAtStart();
-  return RunToEnd(program, [&] {
+  return RunToEnd(options.program, [&] {
     const std::string command_tail = CommandTail(argc, argv);
     if (command_tail == "--help") {
-      PrintText(Console, usage);
+      PrintText(Console, UsageText(options));
     } else if (command_tail == "--version") {
-      PrintText(Console, VersionText(program));
+      PrintText(Console, VersionText(options.program));
     } else {
       return body(command_tail);
     }

@@ -9,6 +9,8 @@
 #include <functional>
 #include <string_view>
 
+#include "core/optiontable.h"
+
 namespace qm {
 
 // A program's work on its command tail (its arguments joined by blanks).
@@ -25,13 +27,28 @@ using ProgramBody = std::function<int(std::string_view command_tail)>;
 // installs are removed when the run ends.
 int RunToEnd(std::string_view program, const std::function<int()>& work);
 
-// The whole main() of a program: prepares the process for signals and for
-// running out of memory (run/process.h), then runs `body` on the command
-// tail to the end as RunToEnd does.  A command tail that is exactly "--help"
-// prints `usage`, the program's own usage text, instead, and one that is
-// exactly "--version" the suite's version text for `program`
-// (core/version.h); a file of either name is still reachable as ./--help.
-int RunMain(std::string_view program, std::string_view usage, int argc, const char* const* argv,
-            const ProgramBody& body);
+// The whole main() of the program whose option table is `options`:
+// prepares the process for signals and for running out of memory
+// (run/process.h), then runs `body` on the command tail to the end as
+// RunToEnd does, for the program options.program.  A command tail that is
+// exactly "--help" prints the usage text made from `options` instead (only
+// then, and within the run, so that too little memory for it is error 7),
+// and one that is exactly "--version" the suite's version text for the
+// program (core/version.h); a file of either name is still reachable as
+// ./--help.
+int RunMain(const OptionTable& options, int argc, const char* const* argv, const ProgramBody& body);
+
+// The entries of --help and --version in the option table of a program that
+// RunMain runs: each is read only as the whole command line.
+inline constexpr OptionEntry kWholeLineHelp{
+    .reading = Reading::kWholeLine,
+    .spellings = "--help",
+    .help = "print this text (as the whole command line only)",
+};
+inline constexpr OptionEntry kWholeLineVersion{
+    .reading = Reading::kWholeLine,
+    .spellings = "--version",
+    .help = "print the version (as the whole command line only)",
+};
 
 }  // namespace qm

@@ -9,6 +9,6 @@
 
 int main(int argc, char** argv) {
   // "--help" or "--version" as the whole command line answers without a window.
-  return qm::RunMain("quillmere", qm::QuillmereUsage(), argc, argv,
+  return qm::RunMain(qm::QuillmereTable(), argc, argv,
                      [](std::string_view) { return qm::RunShell(qm::BridgeOpen); });
 }

@@ -1,32 +1,61 @@
-// quillmere's usage text.  It summarises quillmere(1); keep the two in step
-// when the command line, the environment or the exit statuses change.
+// quillmere's option table.  quillmere(1) is held to it by its test (man/).
 
 #include "shell/usage.h"
 
-namespace qm {
+#include <string_view>
 
-std::string_view QuillmereUsage() {
-  return "Usage: quillmere\n"
-         "       quillmere --help | --version\n"
-         "       QLM_SCRIPT=SCRIPT [QLM_TRANSCRIPT=FILE] quillmere\n"
-         "Counts the words of text files, sorts, totals, views and merges count\n"
-         "files, in a window or, with QLM_SCRIPT, replaying the user's actions from\n"
-         "SCRIPT without a display.  Writes count files (BASE.CNT), their backup\n"
-         "copies (BASE.BNT) and short lines on standard output.\n"
-         "  --help       print this text (as the whole command line only)\n"
-         "  --version    print the version (as the whole command line only)\n"
-         "Environment:\n"
-         "  QLM_SCRIPT      the script of user actions to replay instead of a window\n"
-         "  QLM_TRANSCRIPT  the file that receives one line per user-interface call\n"
-         "  DISPLAY, WAYLAND_DISPLAY, QT_QPA_PLATFORM\n"
-         "                  where the window opens\n"
-         "Exit status:\n"
-         "  0  after Yes to the exit question\n"
-         "  1  after a check line: \"No Words Found\", \"File has less than two lines.\"\n"
-         "  2  after the \"Error Box\", or an error before error handling began\n"
-         "  3  no connection: no display and no QLM_SCRIPT, or a script's refuse\n"
-         "  4  a script error\n"
-         "See quillmere(1) and count-file(5).\n";
+#include "run/runmain.h"
+
+namespace qm {
+namespace {
+
+constexpr std::string_view kSynopsis[] = {
+    "quillmere",
+    "quillmere --help | --version",
+    "QLM_SCRIPT=SCRIPT [QLM_TRANSCRIPT=FILE] quillmere",
+};
+
+constexpr OptionEntry kEntries[] = {
+    kWholeLineHelp,
+    kWholeLineVersion,
+    {.reading = Reading::kEnvironment,
+     .spellings = "QLM_SCRIPT",
+     .help = "the script of user actions to replay instead of a window"},
+    {.reading = Reading::kEnvironment,
+     .spellings = "QLM_TRANSCRIPT",
+     .help = "the file that receives one line per user-interface call"},
+    {.reading = Reading::kEnvironment,
+     .spellings = "DISPLAY, WAYLAND_DISPLAY, QT_QPA_PLATFORM",
+     .help = "where the window opens"},
+};
+
+constexpr ExitStatus kStatuses[] = {
+    {0, "after Yes to the exit question"},
+    {1, "after a check line: \"No Words Found\", \"File has less than two lines.\""},
+    {2, "after the \"Error Box\", or an error before error handling began"},
+    {3, "no connection: no display and no QLM_SCRIPT, or a script's refuse"},
+    {4, "a script error"},
+};
+
+constexpr OptionTable kTable{
+    .program = "quillmere",
+    .synopsis = kSynopsis,
+    .summary =
+        "Counts the words of text files, sorts, totals, views and merges count\n"
+        "files, in a window or, with QLM_SCRIPT, replaying the user's actions from\n"
+        "SCRIPT without a display.  Writes count files (BASE.CNT), their backup\n"
+        "copies (BASE.BNT) and short lines on standard output.\n",
+    .entries = kEntries,
+    .column = 15,
+    .environment_column = 18,
+    .statuses = kStatuses,
+    .see_also = "quillmere(1) and count-file(5)",
+};
+
+}  // namespace
+
+const OptionTable& QuillmereTable() {
+  return kTable;
 }
 
 }  // namespace qm

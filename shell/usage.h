@@ -1,12 +1,12 @@
-// The text that quillmere prints for --help.
+// quillmere's option table, which its --help text is made from.
 #pragma once
 
-#include <string_view>
+#include "core/optiontable.h"
 
 namespace qm {
 
-// quillmere's usage text: its command lines, the environment it reads and
-// its exit statuses, every line ending "\n" (it goes to a terminal).
-std::string_view QuillmereUsage();
+// quillmere's option table: its command lines, --help and --version, the
+// environment it reads and its exit statuses.
+const OptionTable& QuillmereTable();
 
 }  // namespace qm

@@ -2,17 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include "core/optiontable.h"
 #include "testing/usagechecks.h"
 
 namespace qm {
 namespace {
 
 TEST(QuillmereUsage, NamesTheCommandLineOptionsAndExitStatuses) {
-  testing::ExpectUsageText("quillmere", QuillmereUsage(), 4);
+  testing::ExpectUsageText("quillmere", UsageText(QuillmereTable()), 4);
 }
 
 TEST(QuillmereUsage, IsPlainTerminalText) {
-  testing::ExpectPlainTerminalText(QuillmereUsage());
+  testing::ExpectPlainTerminalText(UsageText(QuillmereTable()));
 }
 
 }  // namespace

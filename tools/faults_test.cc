@@ -84,8 +84,7 @@ Outcome RunWorkload(const Workload& w, int k, int error_number) {
   FlushConsole();
   ::testing::internal::CaptureStdout();
   qm::testing::FailFileSystemCall(k, error_number);
-  run.status =
-      RunMain(w.program, ToolUsage(w.program), static_cast<int>(argv.size()), argv.data(), w.body);
+  run.status = RunMain(*ToolTable(w.program), static_cast<int>(argv.size()), argv.data(), w.body);
   run.calls = qm::testing::FileSystemCallCount();
   qm::testing::FailFileSystemCall(0, 0);
   FlushConsole();

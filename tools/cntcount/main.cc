@@ -6,5 +6,5 @@
 #include "tools/common/usage.h"
 
 int main(int argc, char** argv) {
-  return qm::RunMain("cntcount", qm::ToolUsage("cntcount"), argc, argv, qm::RunCntcount);
+  return qm::RunMain(*qm::ToolTable("cntcount"), argc, argv, qm::RunCntcount);
 }

@@ -6,5 +6,5 @@
 #include "tools/common/usage.h"
 
 int main(int argc, char** argv) {
-  return qm::RunMain("cntmerge", qm::ToolUsage("cntmerge"), argc, argv, qm::RunCntmerge);
+  return qm::RunMain(*qm::ToolTable("cntmerge"), argc, argv, qm::RunCntmerge);
 }

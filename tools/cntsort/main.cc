@@ -7,5 +7,5 @@
 #include "tools/common/usage.h"
 
 int main(int argc, char** argv) {
-  return qm::RunMain("cntsort", qm::ToolUsage("cntsort"), argc, argv, qm::RunCntsort);
+  return qm::RunMain(*qm::ToolTable("cntsort"), argc, argv, qm::RunCntsort);
 }

@@ -6,5 +6,5 @@
 #include "tools/common/usage.h"
 
 int main(int argc, char** argv) {
-  return qm::RunMain("cntstat", qm::ToolUsage("cntstat"), argc, argv, qm::RunCntstat);
+  return qm::RunMain(*qm::ToolTable("cntstat"), argc, argv, qm::RunCntstat);
 }

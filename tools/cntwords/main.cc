@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "core/optiontable.h"
 #include "core/version.h"
 #include "files/filesystem.h"
 #include "files/linefiles.h"
@@ -26,37 +27,10 @@
 #include "tools/cntwords/output.h"
 #include "tools/cntwords/partials.h"
 #include "tools/cntwords/progress.h"
+#include "tools/cntwords/usage.h"
 
 namespace qm::words {
 namespace {
-
-constexpr std::string_view kUsage =
-    "Usage: cntwords [OPTION]... [FILE]...\n"
-    "       cntwords --merge [OPTION]... [FILE]...\n"
-    "Counts the words of the FILEs (standard input when none, or for \"-\") and\n"
-    "writes each word, upper-cased, with its count.  A word is a run of letters,\n"
-    "combining marks, apostrophes (' and U+2019) and hyphens, without the\n"
-    "apostrophes and hyphens at its ends.  With --merge, adds up partial counts\n"
-    "written with --format=tsv.\n"
-    "  --format=cnt     \"WORD, COUNT\" lines ending in CR LF, as count files (default)\n"
-    "  --format=tsv     \"WORD<TAB>COUNT\" lines ending in LF: partial counts\n"
-    "  --format=json    one JSON array of [word, count] pairs\n"
-    "  --sort=alpha     by the bytes of the words (default)\n"
-    "  --sort=freq      the largest count first, equal counts in alphabetic order\n"
-    "  --top=N          only the first N entries\n"
-    "  -o, --output=FILE  replace FILE with the result (standard output otherwise)\n"
-    "  -j, --jobs=N     count with N threads (default: one a processor)\n"
-    "  --progress, --no-progress\n"
-    "                   a progress line on standard error (default: on a terminal,\n"
-    "                   for an input larger than 64 MiB)\n"
-    "  --merge          add up partial counts instead of counting words\n"
-    "  --help           print this text\n"
-    "  --version        print the version\n"
-    "Exit status:\n"
-    "  0  the result was written\n"
-    "  1  a usage error\n"
-    "  2  a file could not be read or written (the other files were counted)\n"
-    "See cntwords(1).\n";
 
 // Writes all of `text` to `fd`; false with errno set on failure.
 bool WriteAll(int fd, std::string_view text) {
@@ -201,7 +175,9 @@ int Run(const std::vector<std::string>& args) {
     WriteAll(STDERR_FILENO, "Try 'cntwords --help' for more information.\n");
     return kStatusUsageError;
   }
-  if (options.help) return WriteAll(STDOUT_FILENO, kUsage) ? kStatusSuccess : kStatusError;
+  if (options.help) {
+    return WriteAll(STDOUT_FILENO, UsageText(CntwordsTable())) ? kStatusSuccess : kStatusError;
+  }
   if (options.version) {
     return WriteAll(STDOUT_FILENO, VersionText("cntwords")) ? kStatusSuccess : kStatusError;
   }

@@ -1,7 +1,11 @@
 #include "tools/cntwords/options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
+
+#include "core/optiontable.h"
+#include "tools/cntwords/usage.h"
 
 namespace qm::words {
 
@@ -33,27 +37,42 @@ Order ParseOrder(std::string_view text) {
   throw MessageError("invalid argument '" + std::string(text) + "' for '--sort' (alpha or freq)");
 }
 
-// The long options and whether each takes a value.
+// A long option as the command line names it: its name without "--", and
+// whether it takes a value.
 struct LongOption {
   std::string_view name;
   bool has_value;
 };
 
-constexpr LongOption kLongOptions[] = {
-    {"help", false},     {"version", false},     {"merge", false}, {"format", true},
-    {"sort", true},      {"top", true},          {"output", true}, {"jobs", true},
-    {"progress", false}, {"no-progress", false},
-};
-
-// The option that `name` names, in full or abbreviated (the options begin
-// with different letters, so any beginning names one).
-const LongOption& FindLongOption(std::string_view name, std::string_view arg) {
+// The option that `name` names, in full or abbreviated (the options of the
+// table begin with different letters, so any beginning names one).
+LongOption FindLongOption(std::string_view name, std::string_view arg) {
   if (!name.empty()) {
-    for (const LongOption& option : kLongOptions) {
-      if (option.name.starts_with(name)) return option;
+    for (const OptionEntry& entry : CntwordsTable().entries) {
+      if (entry.reading != Reading::kOption) continue;
+      for (std::string_view spelling : Spellings(entry)) {
+        if (spelling.starts_with("--") && spelling.substr(2).starts_with(name)) {
+          return {spelling.substr(2), !entry.value.empty()};
+        }
+      }
     }
   }
   throw MessageError("unrecognized option '" + std::string(arg) + "'");
+}
+
+// The name of the long option that "-" and `letter` abbreviates ("-o" for
+// "--output"); every such option takes a value.
+std::string_view ShortOptionName(char letter) {
+  const std::string short_spelling{'-', letter};
+  for (const OptionEntry& entry : CntwordsTable().entries) {
+    if (entry.reading != Reading::kOption) continue;
+    const std::vector<std::string_view> spellings = Spellings(entry);
+    if (std::find(spellings.begin(), spellings.end(), short_spelling) == spellings.end()) continue;
+    for (std::string_view spelling : spellings) {
+      if (spelling.starts_with("--")) return spelling.substr(2);
+    }
+  }
+  throw MessageError("invalid option -- '" + std::string(1, letter) + "'");
 }
 
 void Apply(Options& options, std::string_view name, std::string_view value) {
@@ -103,7 +122,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
       const size_t equals = arg.find('=');
       const std::string_view given =
           arg.substr(2, equals == std::string_view::npos ? equals : equals - 2);
-      const LongOption& option = FindLongOption(given, arg.substr(0, equals));
+      const LongOption option = FindLongOption(given, arg.substr(0, equals));
       std::string_view value;
       if (equals != std::string_view::npos) {
         if (!option.has_value) {
@@ -122,9 +141,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
     }
     // Short options: -o FILE, -oFILE, -j N, -jN.
     const char letter = arg[1];
-    if (letter != 'o' && letter != 'j') {
-      throw MessageError("invalid option -- '" + std::string(1, letter) + "'");
-    }
+    const std::string_view name = ShortOptionName(letter);
     std::string_view value = arg.substr(2);
     if (value.empty()) {
       if (i + 1 == args.size()) {
@@ -132,7 +149,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
       }
       value = args[++i];
     }
-    Apply(options, letter == 'o' ? "output" : "jobs", value);
+    Apply(options, name, value);
   }
   return options;
 }

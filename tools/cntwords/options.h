@@ -26,6 +26,8 @@ struct Options {
   int jobs = 0;                       // 0: one a processor
   ProgressMode progress = ProgressMode::kAuto;
   std::vector<std::string> files;  // none: standard input
+
+  bool operator==(const Options&) const = default;
 };
 
 // The options of `args` (the arguments after the program's name).  Raises

@@ -2,7 +2,14 @@
 
 #include "tools/cntwords/options.h"
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include <gtest/gtest.h>
+
+#include "core/optiontable.h"
+#include "tools/cntwords/usage.h"
 
 namespace qm::words {
 namespace {
@@ -68,6 +75,31 @@ TEST(OptionsTest, Refused) {
       ADD_FAILURE() << "accepted: " << c.args[0];
     } catch (const MessageError& error) {
       EXPECT_EQ(error.reason(), c.message);
+    }
+  }
+}
+
+// Every spelling of the option table is read, with each of its choices, and
+// changes what the options hold (a choice other than the default does): no
+// option that the --help text, the manual page and the completion offer
+// goes unread.
+TEST(OptionsTest, EverySpellingOfTheTableIsRead) {
+  for (const OptionEntry& entry : CntwordsTable().entries) {
+    if (entry.reading != Reading::kOption) continue;
+    std::vector<std::string> values;
+    for (const Choice& choice : entry.choices) values.emplace_back(choice.word);
+    if (values.empty()) values.emplace_back(entry.value.empty() ? "" : "2");
+    for (std::string_view spelling : Spellings(entry)) {
+      for (const std::string& value : values) {
+        std::vector<std::string> args{std::string(spelling)};
+        if (!value.empty()) args.push_back(value);
+        SCOPED_TRACE(args[0] + " " + value);
+        Options options;
+        EXPECT_NO_THROW(options = ParseOptions(args));
+        if (value == values.back()) {
+          EXPECT_FALSE(options == Options{});
+        }
+      }
     }
   }
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "core/optiontable.h"
 #include "core/version.h"
 #include "files/linefiles.h"
 #include "run/checkline.h"
@@ -109,7 +110,7 @@ TEST_F(ToolRunTest, RunMainEndsEveryPathTheSameWay) {
   const char* argv[] = {"tool", "WORDS.CNT", "/F"};
   for (const Case& c : cases) {
     ConsoleCapture capture;
-    EXPECT_EQ(RunMain("cntstat", ToolUsage("cntstat"), 3, argv, c.body), c.status) << c.what;
+    EXPECT_EQ(RunMain(*ToolTable("cntstat"), 3, argv, c.body), c.status) << c.what;
     const std::string out = capture.Take();
     std::string without_handler;
     {
@@ -137,10 +138,10 @@ int SeeRequest(std::string_view request) {
 
 TEST_F(ToolRunTest, RunMainTakesTheCommandTail) {
   const char* argv[] = {"tool", "A.CNT", "B.CNT", "/OUT.CNT"};
-  EXPECT_EQ(RunMain("cntstat", ToolUsage("cntstat"), 4, argv, SeeRequest), kStatusSuccess);
+  EXPECT_EQ(RunMain(*ToolTable("cntstat"), 4, argv, SeeRequest), kStatusSuccess);
   EXPECT_EQ(seen_request, "A.CNT B.CNT /OUT.CNT");
   const char* none[] = {"tool"};
-  RunMain("cntstat", ToolUsage("cntstat"), 1, none, SeeRequest);
+  RunMain(*ToolTable("cntstat"), 1, none, SeeRequest);
   EXPECT_EQ(seen_request, "");
 }
 
@@ -154,7 +155,7 @@ TEST_F(ToolRunTest, RunMainGivesBackTheHandlerBeforeIt) {
   const char* argv[] = {"tool"};
   static ToolErrorHandler inner;
   ConsoleCapture capture;
-  EXPECT_EQ(RunMain("cntstat", ToolUsage("cntstat"), 1, argv,
+  EXPECT_EQ(RunMain(*ToolTable("cntstat"), 1, argv,
                     [](std::string_view) -> int {
                       InstallErrorHandler(&inner);
                       RaiseError(kBadFileName);
@@ -177,7 +178,7 @@ TEST_F(ToolRunTest, RunMainClosesAllFiles) {
   const char* argv[] = {"tool"};
   static ToolErrorHandler handler;
   ConsoleCapture capture;
-  EXPECT_EQ(RunMain("cntstat", ToolUsage("cntstat"), 1, argv,
+  EXPECT_EQ(RunMain(*ToolTable("cntstat"), 1, argv,
                     [](std::string_view) -> int {
                       InstallErrorHandler(&handler);
                       OpenFile(1, input, FileMode::Reading);
@@ -201,7 +202,7 @@ TEST_F(ToolRunTest, RunMainAnswersHelpAndVersion) {
     const char* request;  // what the body sees, or nullptr when it must not run
   };
   const Case cases[] = {
-      {{"tool", "--help"}, std::string(ToolUsage("cntsort")), nullptr},
+      {{"tool", "--help"}, UsageText(*ToolTable("cntsort")), nullptr},
       {{"tool", "--version"}, VersionText("cntsort"), nullptr},
       {{"tool", "--help", "/F"}, "", "--help /F"},
       {{"tool", "./--help"}, "", "./--help"},
@@ -209,9 +210,9 @@ TEST_F(ToolRunTest, RunMainAnswersHelpAndVersion) {
   for (const Case& c : cases) {
     seen_request = "(not run)";
     ConsoleCapture capture;
-    EXPECT_EQ(RunMain("cntsort", ToolUsage("cntsort"), static_cast<int>(c.argv.size()),
-                      c.argv.data(), SeeRequest),
-              kStatusSuccess);
+    EXPECT_EQ(
+        RunMain(*ToolTable("cntsort"), static_cast<int>(c.argv.size()), c.argv.data(), SeeRequest),
+        kStatusSuccess);
     EXPECT_EQ(capture.Take(), c.out);
     EXPECT_EQ(seen_request, c.request ? c.request : "(not run)");
   }

@@ -1,14 +1,15 @@
-// The texts that the four tools print for --help.
+// The option tables of the four tools, which their --help texts are made
+// from.
 #pragma once
 
 #include <string_view>
 
+#include "core/optiontable.h"
+
 namespace qm {
 
-// The usage text of `tool` ("cntmerge", "cntstat", "cntsort" or
-// "cntcount"): its command line, options, what it writes and its exit
-// statuses, every line ending "\n" (it goes to a terminal).  Empty for any
-// other name.
-std::string_view ToolUsage(std::string_view tool);
+// The option table of `tool` ("cntmerge", "cntstat", "cntsort" or
+// "cntcount"); null for any other name.
+const OptionTable* ToolTable(std::string_view tool);
 
 }  // namespace qm

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/optiontable.h"
 #include "testing/usagechecks.h"
 
 namespace qm {
@@ -19,20 +20,20 @@ constexpr ToolCase kTools[] = {{"cntmerge", 2}, {"cntstat", 2}, {"cntsort", 2}, 
 TEST(ToolUsage, NamesTheCommandLineOptionsAndExitStatuses) {
   for (const ToolCase& c : kTools) {
     SCOPED_TRACE(c.tool);
-    testing::ExpectUsageText(c.tool, ToolUsage(c.tool), c.highest_status);
+    testing::ExpectUsageText(c.tool, UsageText(*ToolTable(c.tool)), c.highest_status);
   }
 }
 
 TEST(ToolUsage, IsPlainTerminalText) {
   for (const ToolCase& c : kTools) {
     SCOPED_TRACE(c.tool);
-    testing::ExpectPlainTerminalText(ToolUsage(c.tool));
+    testing::ExpectPlainTerminalText(UsageText(*ToolTable(c.tool)));
   }
 }
 
 TEST(ToolUsage, OtherNamesHaveNoTexts) {
   for (std::string_view name : {"", "cnt", "CNTSORT", "cntsort.exe", "quillmere ", "quillmere"}) {
-    EXPECT_TRUE(ToolUsage(name).empty()) << name;
+    EXPECT_EQ(ToolTable(name), nullptr) << name;
   }
 }
 

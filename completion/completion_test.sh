@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# The tools' bash completion, called as bash calls it, in a folder of text
-# files, count files and folders.  Each case: the command line up to the
-# cursor (words separated by "|", as the shell splits them), then the
-# expected completions, sorted, separated by blanks.
-# Usage: completion_test.sh COMPLETION_FOLDER
+# The tools' bash completion, the files beside this test, called as bash
+# calls it, in a folder of text files, count files and folders.  Each case:
+# the command line up to the cursor (words separated by "|", as the shell
+# splits them), then the expected completions, sorted, separated by blanks.
+# Usage: completion_test.sh
 set -uo pipefail
-completion=$(cd "$1" && pwd)
+completion=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"

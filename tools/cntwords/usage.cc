@@ -1,0 +1,74 @@
+// cntwords's option table.  cntwords(1) and the bash completion are held to
+// it by their tests (man/, completion/).
+
+#include "tools/cntwords/usage.h"
+
+#include <string_view>
+
+namespace qm::words {
+namespace {
+
+constexpr std::string_view kSynopsis[] = {
+    "cntwords [OPTION]... [FILE]...",
+    "cntwords --merge [OPTION]... [FILE]...",
+};
+
+constexpr Choice kFormats[] = {
+    {"cnt", "\"WORD, COUNT\" lines ending in CR LF, as count files (default)"},
+    {"tsv", "\"WORD<TAB>COUNT\" lines ending in LF: partial counts"},
+    {"json", "one JSON array of [word, count] pairs"},
+};
+
+constexpr Choice kOrders[] = {
+    {"alpha", "by the bytes of the words (default)"},
+    {"freq", "the largest count first, equal counts in alphabetic order"},
+};
+
+constexpr OptionEntry kEntries[] = {
+    {.spellings = "--format", .value = "FORMAT", .choices = kFormats},
+    {.spellings = "--sort", .value = "ORDER", .choices = kOrders},
+    {.spellings = "--top", .value = "N", .help = "only the first N entries"},
+    {.spellings = "-o, --output",
+     .value = "FILE",
+     .help = "replace FILE with the result (standard output otherwise)",
+     .completion = Completion::kAnyFile},
+    {.spellings = "-j, --jobs",
+     .value = "N",
+     .help = "count with N threads (default: one a processor)"},
+    {.spellings = "--progress, --no-progress",
+     .help = "a progress line on standard error (default: on a terminal,\n"
+             "for an input larger than 64 MiB)"},
+    {.spellings = "--merge", .help = "add up partial counts instead of counting words"},
+    {.spellings = "--help", .help = "print this text"},
+    {.spellings = "--version", .help = "print the version"},
+    {.reading = Reading::kOperand, .value = "FILE", .completion = Completion::kAnyFile},
+};
+
+constexpr ExitStatus kStatuses[] = {
+    {0, "the result was written"},
+    {1, "a usage error"},
+    {2, "a file could not be read or written (the other files were counted)"},
+};
+
+constexpr OptionTable kTable{
+    .program = "cntwords",
+    .synopsis = kSynopsis,
+    .summary =
+        "Counts the words of the FILEs (standard input when none, or for \"-\") and\n"
+        "writes each word, upper-cased, with its count.  A word is a run of letters,\n"
+        "combining marks, apostrophes (' and U+2019) and hyphens, without the\n"
+        "apostrophes and hyphens at its ends.  With --merge, adds up partial counts\n"
+        "written with --format=tsv.\n",
+    .entries = kEntries,
+    .column = 19,
+    .statuses = kStatuses,
+    .see_also = "cntwords(1)",
+};
+
+}  // namespace
+
+const OptionTable& CntwordsTable() {
+  return kTable;
+}
+
+}  // namespace qm::words
