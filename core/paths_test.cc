@@ -4,35 +4,34 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace qm {
 namespace {
 
+// A directory, an entry, and the path of the entry in the directory.
+struct Joined {
+  std::string_view directory, entry, path;
+};
+
 TEST(JoinPathTest, JoinsWithOneSeparator) {
-  const struct {
-    const char* directory;
-    const char* entry;
-    const char* path;
-  } kCases[] = {
+  constexpr Joined kCases[] = {
       {"", "x", "x"},  // the current directory
       {".", "x", "./x"},     {"/", "x", "/x"}, {"a/", "x", "a/x"},
       {"a", "b/c", "a/b/c"}, {"a", "", "a/"},
   };
-  for (const auto& c : kCases) {
+  for (const Joined& c : kCases) {
     EXPECT_EQ(JoinPath(c.directory, c.entry), c.path) << c.directory << " " << c.entry;
   }
 }
 
+// The same relation read backwards: a path split at its last separator.
 TEST(DirectoryOfTest, SplitsAtTheLastSeparator) {
-  const struct {
-    const char* path;
-    const char* directory;
-    const char* entry;
-  } kCases[] = {
-      {"x", "", "x"},          {"/x", "/", "x"},    {"a/b", "a", "b"},
-      {"/a/b/c", "/a/b", "c"}, {"a/b/", "a/b", ""}, {"", "", ""},
+  constexpr Joined kCases[] = {
+      {"", "x", "x"},          {"/", "x", "/x"},    {"a", "b", "a/b"},
+      {"/a/b", "c", "/a/b/c"}, {"a/b", "", "a/b/"}, {"", "", ""},
   };
-  for (const auto& c : kCases) {
+  for (const Joined& c : kCases) {
     EXPECT_EQ(DirectoryOf(c.path), c.directory) << c.path;
     EXPECT_EQ(EntryOf(c.path), c.entry) << c.path;
   }

@@ -141,17 +141,11 @@ int Unlink(const std::string& path) {
 
 namespace {
 
+// What the listing tells of an entry's type, where the file system tells it.
 ListedType TypeOf(const dirent& entry) {
-  switch (entry.d_type) {
-    case DT_REG:
-      return ListedType::kRegularFile;
-    case DT_LNK:
-      return ListedType::kLink;
-    case DT_UNKNOWN:
-      return ListedType::kUnknown;
-    default:
-      return ListedType::kOther;
-  }
+  if (entry.d_type == DT_REG) return ListedType::kRegularFile;
+  if (entry.d_type == DT_LNK) return ListedType::kLink;
+  return entry.d_type == DT_UNKNOWN ? ListedType::kUnknown : ListedType::kOther;
 }
 
 }  // namespace

@@ -15,6 +15,14 @@ constexpr std::string_view kSynopsis[] = {
     "QLM_SCRIPT=SCRIPT [QLM_TRANSCRIPT=FILE] quillmere",
 };
 
+constexpr ExitStatus kStatuses[] = {
+    {0, "after Yes to the exit question"},
+    {1, "after a check line: \"No Words Found\", \"File has less than two lines.\""},
+    {2, "after the \"Error Box\", or an error before error handling began"},
+    {3, "no connection: no display and no QLM_SCRIPT, or a script's refuse"},
+    {4, "a script error"},
+};
+
 constexpr OptionEntry kEntries[] = {
     kWholeLineHelp,
     kWholeLineVersion,
@@ -27,14 +35,6 @@ constexpr OptionEntry kEntries[] = {
     {.reading = Reading::kEnvironment,
      .spellings = "DISPLAY, WAYLAND_DISPLAY, QT_QPA_PLATFORM",
      .help = "where the window opens"},
-};
-
-constexpr ExitStatus kStatuses[] = {
-    {0, "after Yes to the exit question"},
-    {1, "after a check line: \"No Words Found\", \"File has less than two lines.\""},
-    {2, "after the \"Error Box\", or an error before error handling began"},
-    {3, "no connection: no display and no QLM_SCRIPT, or a script's refuse"},
-    {4, "a script error"},
 };
 
 constexpr OptionTable kTable{
