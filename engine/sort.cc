@@ -1,11 +1,12 @@
 // Sorting a count file alphabetically or by frequency.  The file's data are
-// kept under the base name + ".BNT" before it is read; the sorted entries
-// go to the base name + ".CNT", which for a ".CNT" file is the file itself.
+// kept under the base name + ".BNT"; the sorted entries go to the base name
+// + ".CNT", which for a ".CNT" file is the file itself.
 //
 // Both programs run the same steps; the host puts their handler in force.
 
 #include "engine/sort.h"
 
+#include <functional>
 #include <string>
 
 #include "core/errors.h"
@@ -13,8 +14,10 @@
 #include "engine/countfile.h"
 #include "engine/requests.h"
 #include "files/filecopy.h"
+#include "files/folder.h"
 #include "files/linefiles.h"
 #include "files/names.h"
+#include "files/replacingwriter.h"
 #include "keyedsort/keyedsort.h"
 #include "run/checkline.h"
 
@@ -22,55 +25,95 @@ namespace qm {
 
 namespace {
 
-// How the backup was kept.
-struct Backup {
-  bool shared = false;  // a hard link to the input
-  int error = 0;        // the number of the failure that left no backup
+// How the backup is kept.
+enum class BackupWay {
+  kNone,    // the file is its own backup (WORDS.BNT), or is missing
+  kCopied,  // a copy, made before the file is read
+  // A hard link to the file, made at the end, just before the sorted file
+  // replaces it: the old data then have the backup's name alone.  On every
+  // way that stops earlier a copy is made instead.
+  kLinkedAtEnd,
 };
 
-// Keeps the data of `file` under `backup` before `output` is written.  When
-// the output replaces the file itself, the backup is a hard link to the
-// file: the replacement leaves the old data to the backup alone, so nothing
-// needs copying.  Otherwise it is a copy.  A missing input is no failure
-// here: it is reported when it is opened.  A backup name that reaches the
-// input itself (WORDS.BNT, or words.bnt for the name WORDS.BNT) leaves it
-// alone.
-Backup MakeBackup(const ResolvedName& file, const ResolvedName& backup, std::string_view output) {
+// The names a sort works with, each looked up once.
+struct SortNames {
+  ResolvedName input;
+  ResolvedName backup;
+  ResolvedName output;
+};
+
+// Decides how the backup is kept and makes a copy where that is the way.
+// When the output replaces the file itself and the file may be hard-linked,
+// the backup waits for the end; what could keep it from being made there is
+// checked now, so that the sort stops before it runs.  A missing input is
+// no failure here: it is reported when it is opened.  A backup name that
+// reaches the input itself (WORDS.BNT, or words.bnt for the name WORDS.BNT)
+// leaves it alone.  Raises the failure that leaves no backup.
+BackupWay KeepBackup(const SortNames& names) {
   try {
-    if (SameFile(file, backup)) return {};
-    if (SameFile(file, ResolveName(output)) && LinkFile(file, backup)) return {.shared = true};
-    CopyFile(file, backup);
+    if (SameFile(names.input, names.backup)) return BackupWay::kNone;
+    if (SameFile(names.input, names.output) && Linkable(names.input, names.backup)) {
+      CheckWriteTarget(names.backup, Targets::kRegularOnly);
+      return BackupWay::kLinkedAtEnd;
+    }
+    CopyFile(names.input, names.backup);
+    return BackupWay::kCopied;
   } catch (const NumberedError& error) {
-    if (error.number() != kFileNotFound) return {.error = error.number()};
+    if (error.number() != kFileNotFound) throw;
   }
-  return {};
+  return BackupWay::kNone;
 }
 
-// Reads `input`, sorts and writes; see SortCountFile.  The output's name is
-// looked up when it is opened: the backup may have been written through a
-// link that reaches it.
-int16_t SortEntries(const ResolvedName& input, const FileAndOption& split, std::string_view output,
-                    CountTable& table) {
-  OpenFile(1, input, FileMode::Reading);
-  ReadCountEntries(1, table);
-  CloseFile(1);
+bool IsAlphabetic(const std::string& option) {
+  return option == "/A" || option == "/a";
+}
+
+bool IsByFrequency(const std::string& option) {
+  return option.empty() || option == "/F" || option == "/f";
+}
+
+// Sorts `table` as `option` (one of the known ones) asks.
+void SortTable(CountTable& table, const std::string& option) {
   const int n = table.size();
-  if (n < 2) EndWithCheckLine("File has less than two lines.");
-
-  const std::string& option = split.option;
-  if (option == "/A" || option == "/a") {
+  if (IsAlphabetic(option)) {
     SortWithTags(table.words, 0, n, &table.counts, SortOrder::Ascending, AsciiUpperCollation());
-  } else if (option.empty() || option == "/F" || option == "/f") {
-    SortWithTags(table.counts, 0, n, &table.words, SortOrder::Descending);
   } else {
-    EndWithCheckLine("Input Command is Unclear not /A or /F");
+    SortWithTags(table.counts, 0, n, &table.words, SortOrder::Descending);
   }
+}
 
-  OpenFile(1, output, FileMode::Writing);
-  WriteCountEntries(1, table.words, table.counts, static_cast<size_t>(n),
-                    CountLayout::PrintedNumber);
-  CloseFile(1);
-  return static_cast<int16_t>(n);
+// Reads the input, sorts and writes the output.  `before_stopping` runs
+// before any way out that leaves the input as it was (a check line or a
+// failure), `just_before` once the output is whole on the disk, just before
+// it replaces its target.
+int16_t SortEntries(const SortNames& names, const std::string& option, CountTable& table,
+                    const std::function<void()>& before_stopping,
+                    const std::function<void()>& just_before) {
+  try {
+    OpenFile(1, names.input, FileMode::Reading);
+    ReadCountEntries(1, table);
+    CloseFile(1);
+    const int n = table.size();
+    const char* check_line = nullptr;
+    if (n < 2) {
+      check_line = "File has less than two lines.";
+    } else if (!IsAlphabetic(option) && !IsByFrequency(option)) {
+      check_line = "Input Command is Unclear not /A or /F";
+    }
+    if (check_line != nullptr) {
+      if (before_stopping) before_stopping();
+      EndWithCheckLine(check_line);
+    }
+    SortTable(table, option);
+    OpenFile(1, names.output, FileMode::Writing);
+    WriteCountEntries(1, table.words, table.counts, static_cast<size_t>(n),
+                      CountLayout::PrintedNumber);
+    CloseFile(1, just_before);
+    return static_cast<int16_t>(n);
+  } catch (const NumberedError&) {
+    if (before_stopping) before_stopping();
+    throw;
+  }
 }
 
 }  // namespace
@@ -81,26 +124,43 @@ int16_t SortCountFile(std::string_view request, EngineHost& host) {
   if (split.file.empty()) EndWithCheckLine("No FileName Present on Command Line.");
 
   const std::string_view base = BaseName(split.file);
-  const std::string backup = Concat(base, ".BNT");
-  const std::string output = Concat(base, ".CNT");
-  // The input and its backup are looked up once, for every step that uses
-  // them; a name that cannot be looked up fails the first step that needs it.
-  const ResolvedName input = ResolveName(split.file);
-  const Backup kept = MakeBackup(input, ResolveName(backup), output);
+  const std::string backup_name = Concat(base, ".BNT");
+  const std::string output_name = Concat(base, ".CNT");
+  // Each name is looked up once, for every step that uses it; a name that
+  // cannot be looked up fails the first step that needs it.
+  const SortNames names{ResolveName(split.file), ResolveName(backup_name),
+                        ResolveName(output_name)};
+  BackupWay way = BackupWay::kNone;
+  int backup_error = 0;
+  try {
+    way = KeepBackup(names);
+  } catch (const NumberedError& error) {
+    backup_error = error.number();
+  }
   host.InstallErrorHandler();
   // The input is never replaced without its backup.
-  if (kept.error != 0) RaiseError(kept.error);
-  if (!kept.shared) return SortEntries(input, split, output, table);
+  if (backup_error != 0) RaiseError(backup_error);
+  if (way != BackupWay::kLinkedAtEnd) return SortEntries(names, split.option, table, {}, {});
+
+  bool linked = false;
+  const auto copy_instead = [&] {
+    if (!linked) CopyFile(names.input, names.backup);
+  };
+  const auto link_backup = [&] {
+    linked = LinkFile(names.input, names.backup, false);
+    if (!linked) CopyFile(names.input, names.backup);
+  };
+  // The output's folder is synchronised once it is in place; the backup's
+  // too, where it is another.
+  const bool backup_elsewhere = !SameFolder(*names.backup.write.folder, *names.output.write.folder);
   try {
-    return SortEntries(input, split, output, table);
-  } catch (...) {
-    // The input was left as it was: the backup gets data of its own, so
-    // that a later change of the input in place cannot reach it.  Both names
-    // are looked up again, since the backup's now exists.
-    try {
-      if (SameFile(split.file, backup)) UnshareFile(backup);
-    } catch (const NumberedError&) {
-    }
+    const int16_t n = SortEntries(names, split.option, table, copy_instead, link_backup);
+    if (backup_elsewhere) SyncFolder(*names.backup.write.folder);
+    return n;
+  } catch (const NumberedError&) {
+    // The output failed after the backup was linked: the input was left as
+    // it was, so the backup gets data of its own.
+    if (linked) UnshareFile(backup_name);
     throw;
   }
 }

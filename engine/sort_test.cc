@@ -17,22 +17,36 @@ namespace {
 
 using Sort = ProcedureTest;
 
-// Both programs keep the backup before their handler is in force and sort
-// the same way; the interactive program uses the number of entries.
-TEST_F(Sort, BothVariantsCopyThenInstallTheHandlerThenSort) {
+// Both programs decide on the backup before their handler is in force and
+// sort the same way; the interactive program uses the number of entries.
+// The backup of another file is a copy made first; that of the file the
+// sort replaces is made at the end, as the old data's own name, so it
+// shares its data with no other name.
+TEST_F(Sort, BothVariantsKeepTheBackupThenInstallTheHandlerThenSort) {
   const std::string words = Lines({"A, 1", "B, 1", "C, 1", "D, 2"});
+  const struct {
+    const char* input;
+    bool backup_at_install;
+  } cases[] = {{"WORDS.CNT", false}, {"WORDS.TXT", true}};
   for (bool interactive : {false, true}) {
-    SCOPED_TRACE(interactive ? "interactive" : "tool");
-    Put("WORDS.CNT", words);
-    RecordingHost host(interactive);
-    bool backup_made = false;
-    host.on_install = [&] { backup_made = Get("WORDS.BNT") == words; };
-    int16_t entries = 0;
-    EXPECT_EQ(Run([&] { entries = SortCountFile("WORDS.CNT", host); }), ReturnedWith());
-    EXPECT_EQ(entries, 4);
-    EXPECT_TRUE(backup_made);
-    EXPECT_EQ(host.events, std::vector<std::string>{"handler"});
-    EXPECT_EQ(Get("WORDS.CNT"), Lines({"D, 2 ", "A, 1 ", "C, 1 ", "B, 1 "}));
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(interactive ? "interactive " : "tool ") + c.input);
+      Put(c.input, words);
+      std::filesystem::remove("WORDS.BNT");
+      RecordingHost host(interactive);
+      bool backup_made = false;
+      host.on_install = [&] { backup_made = Get("WORDS.BNT") == words; };
+      int16_t entries = 0;
+      EXPECT_EQ(Run([&] { entries = SortCountFile(c.input, host); }), ReturnedWith());
+      EXPECT_EQ(entries, 4);
+      EXPECT_EQ(backup_made, c.backup_at_install);
+      EXPECT_EQ(host.events, std::vector<std::string>{"handler"});
+      EXPECT_EQ(Get("WORDS.CNT"), Lines({"D, 2 ", "A, 1 ", "C, 1 ", "B, 1 "}));
+      EXPECT_EQ(Get("WORDS.BNT"), words);
+      struct stat backup;
+      ASSERT_EQ(stat("WORDS.BNT", &backup), 0);
+      EXPECT_EQ(backup.st_nlink, 1u);
+    }
   }
 }
 

@@ -82,7 +82,8 @@ std::unique_ptr<BlockReader> OpenBlockReader(const ResolvedName& name, struct st
   RaiseUnresolved(name);
   if (!name.exists) RaiseError(kFileNotFound);
   if (regular_only && !S_ISREG(name.status.st_mode)) RaiseError(kAccessDenied);
-  const int fd = fs::Open(name.path, O_RDONLY | O_CLOEXEC | (regular_only ? O_NONBLOCK : 0));
+  const int fd = fs::OpenAt(name.folder->fd(), name.entry.empty() ? "." : name.entry,
+                            O_RDONLY | O_CLOEXEC | (regular_only ? O_NONBLOCK : 0));
   if (fd < 0) RaiseError(errno == ENOENT ? kFileNotFound : FileErrorNumber(errno));
   auto reader = std::make_unique<BlockReader>(fd);
   if (fs::Fstat(fd, &status) != 0) RaiseFileError(errno);

@@ -60,6 +60,9 @@ class BlockReader {
   // much there is to read, where it is known.
   uint64_t FileSize() const { return file_size_; }
 
+  // The descriptor read from, for a look at the file's own attributes.
+  int fd() const { return fd_; }
+
  private:
   static constexpr char kCR = 13;
   static constexpr char kLF = 10;

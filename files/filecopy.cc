@@ -12,8 +12,8 @@
 #include "files/blockreader.h"
 #include "files/fileerrors.h"
 #include "files/filesystem.h"
+#include "files/folder.h"
 #include "files/replacingwriter.h"
-#include "run/temporaries.h"
 
 namespace qm {
 
@@ -25,10 +25,19 @@ struct DescriptorCloser {
   ~DescriptorCloser() { fs::CloseQuietly(fd); }
 };
 
-// Copies the rest of `source` to a new file that replaces `target` whole and
-// takes the rights of `model`.
-void CopyBytes(BlockReader& source, const ResolvedName& target, const struct stat& model) {
-  const std::unique_ptr<ReplacingWriter> copy = ReplacingWriter::Create(target, &model);
+// Whether a failed link is one the caller copies instead of: no link across
+// file systems, or on one that has none, or beyond the file's limit of links.
+bool CopiedInstead(int error) {
+  return error == EXDEV || error == EPERM || error == EMLINK || error == EOPNOTSUPP ||
+         error == ENOSYS;
+}
+
+// Copies the rest of `source`, whose status is `status`, to a new file that
+// replaces `target` whole and takes the source's rights.
+void CopyBytes(BlockReader& source, const struct stat& status, const ResolvedName& target) {
+  const RightsModel model{status, source.fd()};
+  const std::unique_ptr<ReplacingWriter> copy =
+      ReplacingWriter::Create(target, &model, Targets::kRegularOnly);
   std::string_view bytes;
   while (source.TakeBlock(bytes)) copy->Append(bytes);
   copy->Commit();
@@ -44,65 +53,77 @@ void CopyFile(const ResolvedName& from, const ResolvedName& to) {
       to.status.st_ino == source_status.st_ino) {
     return;
   }
-  CopyBytes(*source, to, source_status);
-}
-
-void CopyFile(std::string_view from, std::string_view to) {
-  CopyFile(ResolveName(from), ResolveName(to));
+  CopyBytes(*source, source_status, to);
 }
 
 void UnshareFile(std::string_view name) {
   const ResolvedName resolved = ResolveName(name);
   struct stat status;
   const std::unique_ptr<BlockReader> source = OpenBlockReader(resolved, status, true);
-  CopyBytes(*source, resolved, status);
+  CopyBytes(*source, status, resolved);
 }
 
-bool LinkFile(const ResolvedName& source, const ResolvedName& target) {
-  RaiseUnresolved(source);
-  if (!source.exists) RaiseError(kFileNotFound);
-  struct stat entry;
-  if (fs::Lstat(source.path, &entry) != 0) RaiseFileError(errno);
-  // The file must have no other hard link and be reached without a
-  // symbolic link, for the new link to be its only one once the source is
-  // replaced.
-  if (!S_ISREG(entry.st_mode) || entry.st_nlink != 1) return false;
-  RaiseUnresolved(target);
-  if (target.exists) {
-    if (S_ISDIR(target.status.st_mode)) RaiseError(kAccessDenied);
-    if (!S_ISREG(target.status.st_mode)) return false;
-    if (target.status.st_dev == entry.st_dev && target.status.st_ino == entry.st_ino) return true;
-  }
-  const std::string target_path = WriteTarget(target);
-  if (target.exists && fs::Access(target_path, W_OK) != 0) RaiseFileError(errno);
+void CopyFile(std::string_view from, std::string_view to) {
+  CopyFile(ResolveName(from), ResolveName(to));
+}
 
-  const int fd = fs::Open(source.path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+bool Linkable(const ResolvedName& from, const ResolvedName& to) {
+  RaiseUnresolved(from);
+  RaiseUnresolved(to);
+  const WritePlace& source = from.write;
+  // The data must have this one name, reached without a link, for the new
+  // name to become its only one once the source is replaced.
+  if (!from.exists || !source.exists || !S_ISREG(source.status.st_mode) ||
+      source.status.st_nlink != 1) {
+    return false;
+  }
+  return FolderStatus(*to.write.folder).st_dev == source.status.st_dev;
+}
+
+bool LinkFile(const ResolvedName& from, const ResolvedName& to, bool sync_folder) {
+  RaiseUnresolved(from);
+  if (!from.exists) RaiseError(kFileNotFound);
+  if (!Linkable(from, to)) return false;
+  CheckWriteTarget(to, Targets::kRegularOnly);
+  const WritePlace& source = from.write;
+  const WritePlace& target = to.write;
+  if (target.exists && target.status.st_dev == source.status.st_dev &&
+      target.status.st_ino == source.status.st_ino) {
+    return true;  // already the backup
+  }
+  const int fd =
+      fs::OpenAt(source.folder->fd(), source.entry, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) RaiseFileError(errno);
   const DescriptorCloser closer{fd};
   struct stat opened;
   if (fs::Fstat(fd, &opened) != 0) RaiseFileError(errno);
-  if (opened.st_dev != entry.st_dev || opened.st_ino != entry.st_ino) return false;
-  // The data become the backup's alone once the source is replaced: they
-  // must be on the disk before that (the copy would synchronise its own).
+  if (opened.st_dev != source.status.st_dev || opened.st_ino != source.status.st_ino ||
+      opened.st_nlink != 1) {
+    return false;
+  }
   if (fs::Fsync(fd) != 0) RaiseFileError(errno);
 
-  bool refused = false;
-  const Temporary temporary = MakeTemporary(target_path, [&](const std::string& path) {
-    if (fs::Link(source.path, path) == 0) return true;
-    // No link across file systems, or on one that has none, or beyond the
-    // file's limit of links: the caller copies instead.
-    refused = errno == EXDEV || errno == EPERM || errno == EMLINK || errno == EOPNOTSUPP ||
-              errno == ENOSYS;
-    return false;
-  });
-  if (temporary.slot < 0) {
-    if (refused) return false;
+  bool copied_instead = false;
+  int slot = -1;
+  const std::string temporary =
+      MakeTemporary(*target.folder, target.entry, true, slot, [&](const std::string& entry) {
+        if (fs::LinkDescriptor(fd, target.folder->fd(), entry) == 0) return true;
+        copied_instead = CopiedInstead(errno);
+        return false;
+      });
+  if (temporary.empty()) {
+    if (copied_instead) return false;
     RaiseFileError(errno);
   }
-  const int error = fs::Rename(temporary.path, target_path) == 0 ? 0 : errno;
-  if (error != 0) fs::UnlinkQuietly(temporary.path);
-  ReleaseTemporary(temporary.slot);
+  const int error =
+      fs::RenameAt(target.folder->fd(), temporary, target.folder->fd(), target.entry) == 0 ? 0
+                                                                                           : errno;
+  // After a rename between two names of one file the hidden name is still
+  // there; after a failed one too.
+  fs::UnlinkAtQuietly(target.folder->fd(), temporary);
+  ReleaseTemporary(slot);
   if (error != 0) RaiseFileError(error);
+  if (sync_folder) SyncFolder(*target.folder);
   return true;
 }
 

@@ -1,5 +1,6 @@
 // Whole files copied or hard-linked, each replacing its target whole (see
-// replacingwriter.h), as a backup is kept.
+// replacingwriter.h), as a backup is kept.  A backup goes only into a
+// regular file: an existing target of another kind is kAccessDenied.
 #pragma once
 
 #include <string_view>
@@ -9,19 +10,28 @@
 namespace qm {
 
 // Copies `from` to `to` byte for byte, replacing `to` whole; does nothing when
-// both names reach the same file.  The copy takes the permission bits of
-// `from` and, where the caller may set them, its owner and group.  Only a
-// regular file is copied: anything else is error kAccessDenied, before a
-// byte is written.  Raises the errors of OpenFile.
+// both names reach the same file.  The copy takes the permission bits, the
+// extended attributes and the access control list of `from` and, where the
+// caller may set them, its owner and group.  Only a regular file is copied:
+// anything else is error kAccessDenied, before a byte is written.  Raises
+// the errors of OpenFile.
 void CopyFile(const ResolvedName& from, const ResolvedName& to);
 void CopyFile(std::string_view from, std::string_view to);
 
-// Makes `to` a hard link to `from`, replacing `to` whole, where that can
-// stand for a copy once `from` is replaced by a new file: `from` is a
-// regular file with no other hard link, not reached through a symbolic
-// link, and on the file system of `to`.  False, with nothing changed, where it
-// cannot (the caller copies instead).  Raises the errors of OpenFile.
-bool LinkFile(const ResolvedName& from, const ResolvedName& to);
+// Whether `to` can be made a hard link to `from` that stands for a copy once
+// `from` is replaced by a new file: `from` is a regular file with no other
+// hard link, not reached through a symbolic link, and on the file system of
+// `to`'s folder.  Raises what resolving either name kept.
+bool Linkable(const ResolvedName& from, const ResolvedName& to);
+
+// Makes `to` a hard link to `from`, replacing `to` whole (as Linkable says
+// it may), and synchronises `to`'s folder unless `sync_folder` is false (the
+// caller synchronises it later).  The data of `from` are synchronised
+// first, since once `from` is replaced they are the backup's alone.  False,
+// with nothing changed, where the link cannot be made after all (the caller
+// copies instead).  Raises the errors of CheckWriteTarget and the file
+// system's.
+bool LinkFile(const ResolvedName& from, const ResolvedName& to, bool sync_folder = true);
 bool LinkFile(std::string_view from, std::string_view to);
 
 // Replaces `name` by a copy of its own bytes, with its rights, so that no

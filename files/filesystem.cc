@@ -6,10 +6,12 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/ioctl.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 namespace qm {
 
@@ -98,21 +100,20 @@ int Stat(const std::string& path, struct stat* st) {
   return ::stat(path.c_str(), st);
 }
 
-int Lstat(const std::string& path, struct stat* st) {
+int Fcntl(int fd, int command, int argument) {
   if (FailThisCall()) return -1;
-  return ::lstat(path.c_str(), st);
+  return ::fcntl(fd, command, argument);
 }
 
-int Access(const std::string& path, int how) {
-  if (FailThisCall()) return -1;
-  return ::access(path.c_str(), how);
-}
+namespace {
 
-bool ReadLink(const std::string& path, std::string& target) {
-  if (FailThisCall()) return false;
+// Reads a link's text through `read_link` (readlink or readlinkat), with
+// room enough however long the text is.
+template <typename ReadInto>
+bool ReadLinkText(std::string& target, ReadInto read_link) {
   std::string text(256, '\0');
   for (;;) {
-    const ssize_t n = ::readlink(path.c_str(), text.data(), text.size());
+    const ssize_t n = read_link(text.data(), text.size());
     if (n < 0) return false;
     if (static_cast<size_t>(n) < text.size()) {
       text.resize(static_cast<size_t>(n));
@@ -124,22 +125,11 @@ bool ReadLink(const std::string& path, std::string& target) {
   }
 }
 
-int Link(const std::string& from, const std::string& to) {
-  if (FailThisCall()) return -1;
-  return ::link(from.c_str(), to.c_str());
+// The path by which the file open as `fd` is reached, whatever kind of
+// descriptor it is.
+std::string DescriptorPath(int fd) {
+  return "/proc/self/fd/" + std::to_string(fd);
 }
-
-int Rename(const std::string& from, const std::string& to) {
-  if (FailThisCall()) return -1;
-  return ::rename(from.c_str(), to.c_str());
-}
-
-int Unlink(const std::string& path) {
-  if (FailThisCall()) return -1;
-  return ::unlink(path.c_str());
-}
-
-namespace {
 
 // What the listing tells of an entry's type, where the file system tells it.
 ListedType TypeOf(const dirent& entry) {
@@ -150,11 +140,62 @@ ListedType TypeOf(const dirent& entry) {
 
 }  // namespace
 
-bool ListDirectory(const std::string& path,
-                   const std::function<void(std::string_view, ListedType)>& visit) {
+bool ReadLink(const std::string& path, std::string& target) {
   if (FailThisCall()) return false;
-  DIR* dir = ::opendir(path.empty() ? "." : path.c_str());
-  if (dir == nullptr) return false;
+  return ReadLinkText(
+      target, [&](char* data, size_t size) { return ::readlink(path.c_str(), data, size); });
+}
+
+int OpenAt(int folder, const std::string& entry, int flags, mode_t mode) {
+  if (FailThisCall()) return -1;
+  int fd;
+  do fd = ::openat(folder, entry.c_str(), flags, mode);
+  while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+int StatAt(int folder, const std::string& entry, struct stat* st, int flags) {
+  if (FailThisCall()) return -1;
+  return ::fstatat(folder, entry.c_str(), st, flags);
+}
+
+int AccessAt(int folder, const std::string& entry, int how) {
+  if (FailThisCall()) return -1;
+  return ::faccessat(folder, entry.c_str(), how, 0);
+}
+
+bool ReadLinkAt(int folder, const std::string& entry, std::string& target) {
+  if (FailThisCall()) return false;
+  return ReadLinkText(target, [&](char* data, size_t size) {
+    return ::readlinkat(folder, entry.c_str(), data, size);
+  });
+}
+
+int LinkDescriptor(int fd, int folder, const std::string& entry) {
+  if (FailThisCall()) return -1;
+  // Naming a file by its descriptor takes the right to search any folder;
+  // /proc/self/fd needs no right beyond the file's own.
+  if (::linkat(fd, "", folder, entry.c_str(), AT_EMPTY_PATH) == 0) return 0;
+  if (errno != ENOENT && errno != EPERM) return -1;
+  return ::linkat(AT_FDCWD, DescriptorPath(fd).c_str(), folder, entry.c_str(), AT_SYMLINK_FOLLOW);
+}
+
+int RenameAt(int from_folder, const std::string& from, int to_folder, const std::string& to) {
+  if (FailThisCall()) return -1;
+  return ::renameat(from_folder, from.c_str(), to_folder, to.c_str());
+}
+
+bool ListFolder(int folder, const std::function<void(std::string_view, ListedType)>& visit) {
+  if (FailThisCall()) return false;
+  const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  DIR* dir = ::fdopendir(fd);
+  if (dir == nullptr) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return false;
+  }
   for (;;) {
     errno = 0;
     const dirent* entry = ::readdir(dir);
@@ -167,12 +208,55 @@ bool ListDirectory(const std::string& path,
   return read_error == 0;
 }
 
+bool ListAttributes(int fd, std::string& names) {
+  if (FailThisCall()) return false;
+  const std::string path = DescriptorPath(fd);
+  for (;;) {
+    const ssize_t size = ::listxattr(path.c_str(), nullptr, 0);
+    if (size < 0) return false;
+    names.assign(static_cast<size_t>(size), '\0');
+    const ssize_t n = ::listxattr(path.c_str(), names.data(), names.size());
+    if (n >= 0) {
+      names.resize(static_cast<size_t>(n));
+      return true;
+    }
+    // The list grew between the two calls: ask again.
+    if (errno != ERANGE) return false;
+  }
+}
+
+bool GetAttribute(int fd, const std::string& name, std::string& value) {
+  if (FailThisCall()) return false;
+  const std::string path = DescriptorPath(fd);
+  for (;;) {
+    const ssize_t size = ::getxattr(path.c_str(), name.c_str(), nullptr, 0);
+    if (size < 0) return false;
+    value.assign(static_cast<size_t>(size), '\0');
+    const ssize_t n = ::getxattr(path.c_str(), name.c_str(), value.data(), value.size());
+    if (n >= 0) {
+      value.resize(static_cast<size_t>(n));
+      return true;
+    }
+    if (errno != ERANGE) return false;
+  }
+}
+
+int SetAttribute(int fd, const std::string& name, std::string_view value) {
+  if (FailThisCall()) return -1;
+  return ::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0);
+}
+
+int RemoveAttribute(int fd, const std::string& name) {
+  if (FailThisCall()) return -1;
+  return ::fremovexattr(fd, name.c_str());
+}
+
 void CloseQuietly(int fd) {
   if (fd >= 0) ::close(fd);
 }
 
-void UnlinkQuietly(const std::string& path) {
-  ::unlink(path.c_str());
+void UnlinkAtQuietly(int folder, const std::string& entry) {
+  ::unlinkat(folder, entry.c_str(), 0);
 }
 
 long ProcessId() {

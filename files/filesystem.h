@@ -26,33 +26,59 @@ int Open(const std::string& path, int flags, mode_t mode = 0);
 ssize_t Read(int fd, void* data, size_t size);
 ssize_t Write(int fd, const void* data, size_t size);
 int Close(int fd);
+// Devices and pipes, which cannot be synchronised, succeed.
 int Fsync(int fd);
 int Fstat(int fd, struct stat* st);
 int Fchmod(int fd, mode_t mode);
 int Fchown(int fd, uid_t owner, gid_t group);
+int Fcntl(int fd, int command, int argument);
 int Stat(const std::string& path, struct stat* st);
-int Lstat(const std::string& path, struct stat* st);
-int Access(const std::string& path, int how);
 // The text of the symbolic link `path`; false with errno set on failure.
 bool ReadLink(const std::string& path, std::string& target);
-// Makes `to` a hard link to `from` (a symbolic link `from` is not followed).
-int Link(const std::string& from, const std::string& to);
-int Rename(const std::string& from, const std::string& to);
-int Unlink(const std::string& path);
-// The type of an entry as its directory lists it, without a look at the
-// entry itself: a link is listed as a link, and some file systems list no
-// types at all.
+
+// --- counted calls relative to an open folder ---
+//
+// `folder` is a descriptor of a folder (O_PATH will do) or AT_FDCWD for the
+// current one; `entry` is a name in it, or a path taken from it.  A folder
+// once opened is never looked up again by its path, so a link or folder
+// swapped in meanwhile cannot redirect what follows.
+
+int OpenAt(int folder, const std::string& entry, int flags, mode_t mode = 0);
+// fstatat: `flags` AT_SYMLINK_NOFOLLOW for a link itself, AT_EMPTY_PATH with
+// an empty entry for `folder` itself.
+int StatAt(int folder, const std::string& entry, struct stat* st, int flags);
+int AccessAt(int folder, const std::string& entry, int how);
+// The text of the symbolic link `entry` of `folder` (an empty entry: the link
+// `folder` is open on, with O_PATH | O_NOFOLLOW); false with errno set.
+bool ReadLinkAt(int folder, const std::string& entry, std::string& target);
+// Makes `entry` of `folder` a hard link to the file open as `fd`, an
+// unnamed file made with O_TMPFILE included: through the descriptor where
+// the process may, otherwise through /proc/self/fd.  The file linked is the
+// one open, whatever its old names reach meanwhile.
+int LinkDescriptor(int fd, int folder, const std::string& entry);
+int RenameAt(int from_folder, const std::string& from, int to_folder, const std::string& to);
+// The type of an entry as its folder lists it, without a look at the entry
+// itself: a link is listed as a link, and some file systems list no types
+// at all.
 enum class ListedType { kRegularFile, kLink, kOther, kUnknown };
-// Calls `visit` with the name and the listed type of each entry of the
-// directory `path` ("" is the current directory); false with errno set when
-// the directory cannot be listed.
-bool ListDirectory(const std::string& path,
-                   const std::function<void(std::string_view, ListedType)>& visit);
+// Calls `visit` with the name and the listed type of each entry of `folder`;
+// false with errno set when the folder cannot be listed.
+bool ListFolder(int folder, const std::function<void(std::string_view, ListedType)>& visit);
+
+// --- counted calls on extended attributes (an access control list is one) ---
+
+// The names of the extended attributes of the file open as `fd` (any
+// descriptor, O_PATH too), each ended by a NUL; false with errno set.
+bool ListAttributes(int fd, std::string& names);
+// The value of attribute `name` of the file open as `fd`; false with errno set.
+bool GetAttribute(int fd, const std::string& name, std::string& value);
+int SetAttribute(int fd, const std::string& name, std::string_view value);
+int RemoveAttribute(int fd, const std::string& name);
 
 // --- cleanup calls (not counted: they have no failure a caller could act on) ---
 
 void CloseQuietly(int fd);
-void UnlinkQuietly(const std::string& path);
+void UnlinkAtQuietly(int folder, const std::string& entry);
 
 // --- the process ---
 

@@ -132,6 +132,14 @@ void CloseFile(FileNumber number) {
   if (record->mode == FileMode::Writing) record->writer->Commit();
 }
 
+void CloseFile(FileNumber number, const std::function<void()>& just_before) {
+  // The number is free again whatever the close brings.
+  OpenFileIn(number, FileMode::Writing);
+  std::unique_ptr<OpenFileRecord> record = std::move(FileTable()[static_cast<size_t>(number)]);
+  record->writer->Finish();
+  record->writer->Place(just_before);
+}
+
 void CloseAllFiles() {
   for (auto& record : FileTable()) record.reset();
   console::Flush();

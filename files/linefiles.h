@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -75,6 +76,12 @@ void EndPrintLine(FileNumber destination);
 // Closes the file; a file opened for writing then replaces its target.
 // A number that is not open is ignored.
 void CloseFile(FileNumber number);
+
+// Closes the file `number` opened for writing: once its new content is whole
+// on the disk, `just_before` runs, and then the file replaces its target,
+// with the signals that would end the program held back across both.  Errors
+// as CloseFile's, and those of `just_before`.
+void CloseFile(FileNumber number, const std::function<void()>& just_before);
 
 // Closes every open file at the end of a program.  A file still open for
 // writing was not finished: its temporary is removed and its target keeps

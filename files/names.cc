@@ -2,8 +2,11 @@
 
 #include "files/names.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -61,11 +64,35 @@ struct Match {
   fs::ListedType type;
 };
 
+// What a look at one entry found.
+struct Look {
+  bool present = false;    // an entry of the name is there
+  bool reaches = false;    // and reaches a file (a link to nothing does not)
+  struct stat own {};      // of the entry itself, a link not followed
+  struct stat reached {};  // of the file it reaches
+};
+
+// Looks at `entry` of `folder`.  0, or the errno of a failure other than a
+// missing entry.
+int LookAt(const HeldFolder& folder, const std::string& entry, Look& look) {
+  if (fs::StatAt(folder.fd(), entry, &look.own, AT_SYMLINK_NOFOLLOW) != 0) {
+    return errno == ENOENT ? 0 : errno;
+  }
+  look.present = true;
+  if (!S_ISLNK(look.own.st_mode)) {
+    look.reached = look.own;
+  } else if (fs::StatAt(folder.fd(), entry, &look.reached, 0) != 0) {
+    return errno == ENOENT ? 0 : errno;
+  }
+  look.reaches = true;
+  return 0;
+}
+
 // What a look-up found.
 struct FoundEntry {
-  std::string name;       // the entry found, or the name as given
-  bool exists = false;    // whether an entry was found
-  struct stat status {};  // of the entry found, when it was looked at
+  std::string name;     // the entry found, or the name as given
+  bool exists = false;  // whether an entry was found that reaches a file
+  Look look;            // of `name`, when it was looked at
 };
 
 // A failure of the file system in a look-up: raised when the look-up is for
@@ -79,91 +106,191 @@ bool Takes(Sought sought, const struct stat& status) {
   return sought == Sought::kAnyEntry || S_ISREG(status.st_mode);
 }
 
-// The names of `directory` that differ from `entry` in the case of a to z
+// The names of `folder` that differ from `entry` in the case of a to z
 // only (itself included), in byte order.  Only these few are kept, which
-// keeps a look-up as cheap in a directory of thousands of entries as in one
+// keeps a look-up as cheap in a folder of thousands of entries as in one
 // of a few.
-std::vector<Match> MatchingNames(const std::string& directory, std::string_view entry,
-                                 Sought sought) {
+std::vector<Match> MatchingNames(const HeldFolder& folder, std::string_view entry, Sought sought) {
   std::vector<Match> matches;
   const bool listed =
-      fs::ListDirectory(directory, [&](std::string_view candidate, fs::ListedType type) {
+      fs::ListFolder(folder.fd(), [&](std::string_view candidate, fs::ListedType type) {
         if (EqualIgnoringCase(candidate, entry)) matches.push_back({std::string(candidate), type});
       });
-  // A directory that may be searched but not listed holds no other match
-  // that could be found.
+  // A folder that may be searched but not listed holds no other match that
+  // could be found.
   if (!listed && errno != EACCES) RaiseFor(sought, errno);
   std::sort(matches.begin(), matches.end(),
             [](const Match& a, const Match& b) { return a.name < b.name; });
   return matches;
 }
 
-// Whether `match` is the kind sought; `status` is its status when it was
-// looked at.  A listed type that settles the question saves the look.
-bool IsSought(const std::string& directory, const Match& match, Sought sought,
-              struct stat& status) {
+// Whether `match` is the kind sought; `look` is what a look at it found,
+// when it was looked at.  A listed type that settles the question saves the
+// look.
+bool IsSought(const HeldFolder& folder, const Match& match, Sought sought, Look& look) {
   if (sought == Sought::kRegularFile && match.type == fs::ListedType::kRegularFile) return true;
   if (sought == Sought::kRegularFile && match.type == fs::ListedType::kOther) return false;
-  if (fs::Stat(JoinPath(directory, match.name), &status) != 0) {
-    if (errno != ENOENT) RaiseFor(sought, errno);
-    return false;
-  }
-  return Takes(sought, status);
+  const int error = LookAt(folder, match.name, look);
+  if (error != 0) RaiseFor(sought, error);
+  return error == 0 && look.reaches && Takes(sought, look.reached);
 }
 
-// Finds `entry` in `directory`: the entry of exactly that name when it is
-// the kind sought, otherwise the first in byte order of the names that
-// differ from it in the case of a to z only and are; for any entry, the
-// first of them decides.
-FoundEntry FindEntry(const std::string& directory, std::string_view entry, Sought sought) {
-  struct stat status {};
-  if (fs::Stat(JoinPath(directory, entry), &status) == 0) {
-    if (Takes(sought, status)) return {std::string(entry), true, status};
-  } else if (errno != ENOENT) {
-    RaiseFor(sought, errno);
+// Finds `entry` in `folder`: the entry of exactly that name when it is the
+// kind sought, otherwise the first in byte order of the names that differ
+// from it in the case of a to z only and are; for any entry, the first of
+// them decides.
+FoundEntry FindEntry(const HeldFolder& folder, std::string_view entry, Sought sought) {
+  FoundEntry exact{std::string(entry), false, {}};
+  const int error = LookAt(folder, exact.name, exact.look);
+  if (error != 0) RaiseFor(sought, error);
+  if (error == 0 && exact.look.reaches && Takes(sought, exact.look.reached)) {
+    exact.exists = true;
+    return exact;
   }
-  for (const Match& match : MatchingNames(directory, entry, sought)) {
-    status = {};
-    if (IsSought(directory, match, sought, status)) return {match.name, true, status};
+  for (const Match& match : MatchingNames(folder, entry, sought)) {
+    Look look;
+    if (IsSought(folder, match, sought, look)) return {match.name, true, look};
     if (sought == Sought::kAnyEntry) break;
   }
-  return {std::string(entry), false, {}};
+  return exact;
+}
+
+// --- walking a name from folder to folder ---
+
+// Links followed in one name before it is taken for a loop.
+constexpr int kLinkLimit = 40;
+
+// Where a walk along a name stands.
+struct Walk {
+  FolderRef folder;
+  int links = 0;         // followed so far
+  bool refused = false;  // one of them may not be followed to write
+};
+
+// The non-empty entries of `text`, split at "/".
+std::vector<std::string> EntriesOf(std::string_view text) {
+  std::vector<std::string> entries;
+  size_t start = 0;
+  for (;;) {
+    const size_t slash = text.find('/', start);
+    const std::string_view entry = text.substr(start, slash - start);
+    if (!entry.empty()) entries.emplace_back(entry);
+    if (slash == std::string_view::npos) return entries;
+    start = slash + 1;
+  }
+}
+
+FolderRef OpenRoot() {
+  const int fd = fs::OpenAt(AT_FDCWD, "/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) RaiseFileError(errno);
+  return std::make_shared<const HeldFolder>(fd);
+}
+
+// Whether the link of `link_status` standing in `folder` may be followed to
+// write: as the kernel's rule for protected links has it, not in a sticky
+// folder that everyone may write, unless the link belongs to the caller or
+// to the folder's owner.
+bool MayFollowLink(const HeldFolder& folder, const struct stat& link_status) {
+  const struct stat status = FolderStatus(folder);
+  const bool shared = (status.st_mode & S_ISVTX) != 0 && (status.st_mode & S_IWOTH) != 0;
+  return !shared || link_status.st_uid == fs::UserId() || link_status.st_uid == status.st_uid;
+}
+
+std::string FollowLink(Walk& walk, const HeldFolder& link, const struct stat& link_status);
+
+// Opens the entry `entry` of the walk's folder, which must be a folder or a
+// link to one, and stands in it.
+void EnterFolder(Walk& walk, const std::string& entry) {
+  const int fd = fs::OpenAt(walk.folder->fd(), entry, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) RaiseError(kPathNotFound);
+    RaiseFileError(errno);
+  }
+  const auto opened = std::make_shared<const HeldFolder>(fd);
+  struct stat status;
+  if (fs::Fstat(fd, &status) != 0) RaiseFileError(errno);
+  if (S_ISDIR(status.st_mode)) {
+    walk.folder = opened;
+    return;
+  }
+  if (!S_ISLNK(status.st_mode)) RaiseError(kPathNotFound);
+  const std::string last = FollowLink(walk, *opened, status);
+  if (!last.empty()) EnterFolder(walk, last);
+}
+
+// Walks the entries of `text` but the last, exactly as spelled, from the
+// walk's folder (from the root when `text` begins with "/"); returns the
+// last ("" when there is none).
+std::string WalkAllButLast(Walk& walk, std::string_view text) {
+  if (!text.empty() && text.front() == '/') walk.folder = OpenRoot();
+  const std::vector<std::string> entries = EntriesOf(text);
+  if (entries.empty()) return "";
+  for (size_t i = 0; i + 1 < entries.size(); ++i) EnterFolder(walk, entries[i]);
+  return entries.back();
+}
+
+// Follows the link open as `link` (O_PATH | O_NOFOLLOW), an entry of the
+// walk's folder: notes whether it may be followed to write, and walks its
+// text but the last entry, which it returns.
+std::string FollowLink(Walk& walk, const HeldFolder& link, const struct stat& link_status) {
+  if (++walk.links > kLinkLimit) RaiseFileError(ELOOP);
+  if (!MayFollowLink(*walk.folder, link_status)) walk.refused = true;
+  std::string text;
+  if (!fs::ReadLinkAt(link.fd(), "", text)) RaiseFileError(errno);
+  return WalkAllButLast(walk, text);
+}
+
+// Where a write of `found`, an entry of the walk's folder, goes: a link that
+// reaches a file is followed to that file's entry, link by link; anything
+// else is written under its own entry.
+WritePlace PlaceOf(Walk walk, const FoundEntry& found) {
+  WritePlace place{walk.folder, found.name, found.look.present, found.look.own, walk.refused};
+  if (!found.exists || !S_ISLNK(found.look.own.st_mode)) return place;
+  std::string entry = found.name;
+  for (;;) {
+    const int fd = fs::OpenAt(walk.folder->fd(), entry, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 && errno != ENOENT) RaiseFileError(errno);
+    if (fd < 0) return {walk.folder, entry, false, {}, walk.refused};
+    const HeldFolder opened(fd);
+    struct stat status;
+    if (fs::Fstat(fd, &status) != 0) RaiseFileError(errno);
+    if (!S_ISLNK(status.st_mode)) return {walk.folder, entry, true, status, walk.refused};
+    entry = FollowLink(walk, opened, status);
+    if (entry.empty()) entry = ".";  // the link reaches a folder
+  }
 }
 
 ResolvedName Resolve(std::string_view name) {
   const std::string checked = CheckedName(name);
   ResolvedName resolved;
-  if (checked.front() == '/') resolved.directory.assign(1, '/');
-  std::string part;
-  size_t start = 0;
-  bool have_part = false;
-  for (;;) {
-    const size_t end = checked.find('/', start);
-    std::string next = checked.substr(start, end == std::string::npos ? end : end - start);
-    if (!next.empty()) {
-      if (have_part) {
-        // `part` is a directory on the way.
-        const FoundEntry found = FindEntry(resolved.directory, part, Sought::kAnyEntry);
-        if (!found.exists || !S_ISDIR(found.status.st_mode)) RaiseError(kPathNotFound);
-        resolved.directory = JoinPath(resolved.directory, found.name);
-      }
-      part = std::move(next);
-      have_part = true;
-    }
-    if (end == std::string::npos) break;
-    start = end + 1;
+  Walk walk{CurrentFolder()};
+  if (checked.front() == '/') {
+    resolved.directory.assign(1, '/');
+    walk.folder = OpenRoot();
   }
-  if (!have_part) {
-    // The name is the root directory itself.
+  const std::vector<std::string> entries = EntriesOf(checked);
+  if (entries.empty()) {
+    // The name is the root folder itself.
     resolved.path.assign(1, '/');
-    resolved.exists = fs::Stat(resolved.path, &resolved.status) == 0;
+    resolved.folder = walk.folder;
+    resolved.exists = fs::StatAt(walk.folder->fd(), ".", &resolved.status, 0) == 0;
+    resolved.write = {walk.folder, ".", resolved.exists, resolved.status, false};
     return resolved;
   }
-  FoundEntry found = FindEntry(resolved.directory, part, Sought::kAnyEntry);
-  resolved.entry = std::move(found.name);
+  for (size_t i = 0; i + 1 < entries.size(); ++i) {
+    // A folder on the way.
+    const FoundEntry found = FindEntry(*walk.folder, entries[i], Sought::kAnyEntry);
+    if (!found.exists || !S_ISDIR(found.look.reached.st_mode)) RaiseError(kPathNotFound);
+    EnterFolder(walk, found.name);
+    resolved.directory = JoinPath(resolved.directory, found.name);
+  }
+  const FoundEntry found = FindEntry(*walk.folder, entries.back(), Sought::kAnyEntry);
+  resolved.entry = found.name;
   resolved.exists = found.exists;
-  resolved.status = found.status;
+  if (found.exists) resolved.status = found.look.reached;
   resolved.path = JoinPath(resolved.directory, resolved.entry);
+  resolved.folder = walk.folder;
+  resolved.write = PlaceOf(walk, found);
   return resolved;
 }
 
@@ -206,7 +333,13 @@ bool SameFile(std::string_view a, std::string_view b) {
 }
 
 std::string FindRegularFile(const std::string& directory, std::string_view entry) {
-  const FoundEntry found = FindEntry(directory, entry, Sought::kRegularFile);
+  FolderRef folder = CurrentFolder();
+  if (!directory.empty()) {
+    const int fd = fs::OpenAt(AT_FDCWD, directory, O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return "";
+    folder = std::make_shared<const HeldFolder>(fd);
+  }
+  const FoundEntry found = FindEntry(*folder, entry, Sought::kRegularFile);
   return found.exists ? JoinPath(directory, found.name) : "";
 }
 

@@ -8,8 +8,15 @@
 // "?" or a NUL, one with an entry longer than 255 bytes and one longer than
 // 4095 bytes as a whole are error kBadFileName.
 //
-// A name used by several operations in a row is resolved once, and the
-// ResolvedName passed on.
+// A name is resolved once, folder by folder from descriptors (folder.h),
+// and the ResolvedName passed on: every later step on it (opening, writing,
+// replacing) is taken relative to the folders found then, and no path is
+// looked up again.  The symbolic links on the way are followed one by one;
+// those on the way to a file written are held to the kernel's rule for
+// protected links (a link in a sticky folder that everyone may write is
+// followed only when it belongs to the caller or to the folder's owner), so
+// that a link planted by another user cannot make a program replace a file
+// of the planter's choosing.
 #pragma once
 
 #include <sys/stat.h>
@@ -17,7 +24,22 @@
 #include <string>
 #include <string_view>
 
+#include "files/folder.h"
+
 namespace qm {
+
+// Where a write of a name goes: a link keeps linking, so the file it
+// reaches is replaced; a new file, or a link to nothing (which the new file
+// replaces), is made under the name's own entry.
+struct WritePlace {
+  FolderRef folder;       // held open
+  std::string entry;      // the entry in it that the write replaces or makes
+  bool exists = false;    // whether an entry of that name is there
+  struct stat status {};  // of the entry itself (a link not followed)
+  // A link on the way that may not be followed to write: writing the name
+  // is kAccessDenied.
+  bool refused = false;
+};
 
 // A name as the file system reaches it.
 struct ResolvedName {
@@ -25,10 +47,12 @@ struct ResolvedName {
   std::string entry;      // the existing entry's name, or the name as given
   std::string path;       // directory and entry
   bool exists = false;
-  struct stat status {};  // of path, when it exists
+  struct stat status {};  // of the file the name reaches, links followed
   // The error that kept the name from being resolved, 0 when it was; the
   // first operation that needs the file raises it.
   int error = 0;
+  FolderRef folder;  // the folder that holds `entry`, held open
+  WritePlace write;
 };
 
 // Resolves `name`.  A failure (kBadFileName, kPathNotFound for a missing

@@ -1,4 +1,4 @@
-// Writing a file whole through a temporary beside it.
+// Writing a file whole through a new file that takes the target's place.
 
 #include "files/replacingwriter.h"
 
@@ -6,82 +6,36 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <vector>
 
 #include "core/errors.h"
-#include "core/paths.h"
+#include "files/attributes.h"
 
 namespace qm {
 
 namespace {
 
-// Links followed in one name before it is taken for a loop.
-constexpr int kLinkLimit = 40;
-
-// Whether the link `link` standing in `directory` may be followed to write:
-// as the kernel's rule for protected links has it, not in a sticky directory
-// that everyone may write, unless the link belongs to the caller or to the
-// directory's owner.  A link planted there by another user would otherwise
-// make the program replace a file of the planter's choosing.
-bool MayFollowLink(const std::string& directory, const struct stat& link) {
-  struct stat folder;
-  if (fs::Stat(directory.empty() ? "." : directory, &folder) != 0) RaiseFileError(errno);
-  const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
-  return !shared || link.st_uid == fs::UserId() || link.st_uid == folder.st_uid;
-}
-
-// The path that `path` reaches with every symbolic link in it followed, one
-// entry at a time, each link checked by MayFollowLink (kAccessDenied when one
-// may not be followed).  The result holds no link.  A missing last entry is
-// the name of a new file.
-std::string FollowLinksForWriting(const std::string& path) {
-  std::string done = !path.empty() && path.front() == '/' ? "/" : "";
-  std::vector<std::string> pending;  // the entries still to walk, last first
-  auto push_entries = [&pending](std::string_view text) {
-    std::vector<std::string> entries;
-    size_t start = 0;
-    for (;;) {
-      const size_t slash = text.find('/', start);
-      const std::string_view entry = text.substr(start, slash - start);
-      if (!entry.empty() && entry != ".") entries.emplace_back(entry);
-      if (slash == std::string_view::npos) break;
-      start = slash + 1;
-    }
-    pending.insert(pending.end(), entries.rbegin(), entries.rend());
-  };
-  push_entries(path);
-  int links = 0;
-  while (!pending.empty()) {
-    const std::string next = JoinPath(done, pending.back());
-    pending.pop_back();
-    struct stat status;
-    if (fs::Lstat(next, &status) != 0) {
-      if (errno == ENOENT && pending.empty()) return next;
-      RaiseFileError(errno);
-    }
-    if (!S_ISLNK(status.st_mode)) {
-      done = next;
-      continue;
-    }
-    if (++links > kLinkLimit) RaiseFileError(ELOOP);
-    if (!MayFollowLink(done, status)) RaiseError(kAccessDenied);
-    std::string target;
-    if (!fs::ReadLink(next, target)) RaiseFileError(errno);
-    if (!target.empty() && target.front() == '/') done.assign(1, '/');
-    push_entries(target);
-  }
-  return done;
+// Whether the entry of `status` in a folder of `folder_status` was planted
+// there by another user: in a sticky folder that everyone may write, an
+// entry that belongs to neither the caller nor the folder's owner.  Writing
+// into it would hand the caller's data to the planter (a FIFO) or keep the
+// planter's owner and mode (a file).
+bool PlantedByAnother(const struct stat& folder_status, const struct stat& status) {
+  const bool shared =
+      (folder_status.st_mode & S_ISVTX) != 0 && (folder_status.st_mode & S_IWOTH) != 0;
+  return shared && status.st_uid != fs::UserId() && status.st_uid != folder_status.st_uid;
 }
 
 // Gives the new file `fd` the permission bits of `model` and, where the
 // caller may set them, its owner and group.  Where the group cannot be kept,
 // the new group gets no more than everyone else, so no one gains access.
-void TakeAccessRights(int fd, const struct stat& model) {
+// Returns whether the group was kept.
+bool TakeAccessRights(int fd, const struct stat& model) {
   struct stat made;
   if (fs::Fstat(fd, &made) != 0) RaiseFileError(errno);
   mode_t mode = model.st_mode & 0777;
-  if (made.st_uid != model.st_uid || made.st_gid != model.st_gid) {
-    bool group_kept = fs::Fchown(fd, model.st_uid, model.st_gid) == 0;
+  bool group_kept = made.st_gid == model.st_gid;
+  if (made.st_uid != model.st_uid || !group_kept) {
+    group_kept = fs::Fchown(fd, model.st_uid, model.st_gid) == 0;
     // Refused (EPERM, or EINVAL for an id the system cannot map): the caller
     // may still be allowed the group alone.
     if (!group_kept && errno != EPERM && errno != EINVAL) RaiseFileError(errno);
@@ -89,53 +43,122 @@ void TakeAccessRights(int fd, const struct stat& model) {
       group_kept = fs::Fchown(fd, static_cast<uid_t>(-1), model.st_gid) == 0;
       if (!group_kept && errno != EPERM && errno != EINVAL) RaiseFileError(errno);
     }
-    if (!group_kept && made.st_gid != model.st_gid) {
+    group_kept = group_kept || made.st_gid == model.st_gid;
+    if (!group_kept) {
       mode = (mode & ~static_cast<mode_t>(S_IRWXG)) | (mode & (mode & S_IRWXO) << 3);
     }
   }
   if ((made.st_mode & 07777) != mode && fs::Fchmod(fd, mode) != 0) RaiseFileError(errno);
+  return group_kept;
 }
+
+// Closes a descriptor when it goes out of scope.
+struct DescriptorCloser {
+  int fd;
+  ~DescriptorCloser() { fs::CloseQuietly(fd); }
+};
 
 }  // namespace
 
-std::string WriteTarget(const ResolvedName& name) {
-  if (name.exists) return FollowLinksForWriting(name.path);
-  return JoinPath(FollowLinksForWriting(name.directory), name.entry);
+void CheckWriteTarget(const ResolvedName& name, Targets targets) {
+  RaiseUnresolved(name);
+  if (name.exists && S_ISDIR(name.status.st_mode)) RaiseError(kAccessDenied);
+  const WritePlace& place = name.write;
+  if (place.refused) RaiseError(kAccessDenied);
+  if (!place.exists) return;
+  if (PlantedByAnother(FolderStatus(*place.folder), place.status)) RaiseError(kAccessDenied);
+  // A link to nothing is replaced by the new file; it has no rights to keep.
+  if (S_ISLNK(place.status.st_mode)) return;
+  if (!S_ISREG(place.status.st_mode)) {
+    if (targets == Targets::kRegularOnly || S_ISDIR(place.status.st_mode)) {
+      RaiseError(kAccessDenied);
+    }
+    return;
+  }
+  // A file the user may not write stays as it is.
+  if (fs::AccessAt(place.folder->fd(), place.entry, W_OK) != 0) RaiseFileError(errno);
 }
 
 ReplacingWriter::ReplacingWriter() {
   buffer_.reserve(kWriteBufferSize);
 }
 
+ReplacingWriter::~ReplacingWriter() {
+  Abandon();
+  fs::CloseQuietly(sync_fd_);
+}
+
 std::unique_ptr<ReplacingWriter> ReplacingWriter::Create(const ResolvedName& name,
-                                                         const struct stat* model) {
-  RaiseUnresolved(name);
+                                                         const RightsModel* model,
+                                                         Targets targets) {
+  CheckWriteTarget(name, targets);
+  const WritePlace& place = name.write;
   std::unique_ptr<ReplacingWriter> writer(new ReplacingWriter());
-  if (name.exists && S_ISDIR(name.status.st_mode)) RaiseError(kAccessDenied);
-  writer->target_ = WriteTarget(name);
-  if (name.exists) {
-    if (!S_ISREG(name.status.st_mode)) {
-      writer->fd_ = fs::Open(writer->target_, O_WRONLY | O_CLOEXEC);
-      if (writer->fd_ < 0) RaiseFileError(errno);
-      return writer;
-    }
-    // A file the user may not write stays as it is.
-    if (fs::Access(writer->target_, W_OK) != 0) RaiseFileError(errno);
-    if (model == nullptr) model = &name.status;
+  writer->folder_ = place.folder;
+  writer->entry_ = place.entry;
+  writer->replaces_ = place.exists;
+  const bool regular = place.exists && S_ISREG(place.status.st_mode);
+  if (place.exists && !regular && !S_ISLNK(place.status.st_mode)) {
+    writer->OpenDirectly(place);
+  } else {
+    writer->OpenTemporary(place, model);
   }
+  return writer;
+}
+
+void ReplacingWriter::OpenDirectly(const WritePlace& place) {
+  direct_ = true;
+  // A FIFO is opened without waiting for a reader: with none the open fails
+  // at once (ENXIO) instead of blocking for ever.
+  const bool fifo = S_ISFIFO(place.status.st_mode);
+  fd_ = fs::OpenAt(folder_->fd(), entry_,
+                   O_WRONLY | O_NOFOLLOW | O_CLOEXEC | (fifo ? O_NONBLOCK : 0));
+  if (fd_ < 0) RaiseError(errno == ENXIO ? kAccessDenied : FileErrorNumber(errno));
+  struct stat opened;
+  if (fs::Fstat(fd_, &opened) != 0) RaiseFileError(errno);
+  if (opened.st_dev != place.status.st_dev || opened.st_ino != place.status.st_ino) {
+    RaiseError(kAccessDenied);  // swapped since it was looked at
+  }
+  if (fifo) {
+    // From now on a write waits for the reader, as any writer of a pipe.
+    const int flags = fs::Fcntl(fd_, F_GETFL, 0);
+    if (flags < 0 || fs::Fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0) RaiseFileError(errno);
+  }
+}
+
+void ReplacingWriter::OpenTemporary(const WritePlace& place, const RightsModel* model) {
+  // The rights of the file replaced, when no other model is given.
+  RightsModel replaced;
+  int replaced_fd = -1;
+  if (model == nullptr && place.exists && S_ISREG(place.status.st_mode)) {
+    replaced_fd = fs::OpenAt(folder_->fd(), entry_, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (replaced_fd < 0) RaiseFileError(errno);
+    replaced = {place.status, replaced_fd};
+    model = &replaced;
+  }
+  const DescriptorCloser closer{replaced_fd};
   // A file that takes another's rights is made private until it has them.
   const mode_t first_mode = model != nullptr ? 0600 : 0666;
-  int fd = -1;
-  Temporary temporary = MakeTemporary(writer->target_, [&](const std::string& path) {
-    fd = fs::Open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, first_mode);
-    return fd >= 0;
-  });
-  if (temporary.slot < 0) RaiseFileError(errno);
-  writer->fd_ = fd;
-  writer->slot_ = temporary.slot;
-  writer->temporary_ = std::move(temporary.path);
-  if (model != nullptr) TakeAccessRights(writer->fd_, *model);
-  return writer;
+  fd_ = fs::OpenAt(folder_->fd(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, first_mode);
+  unnamed_ = fd_ >= 0;
+  if (!unnamed_) {
+    // No unnamed files on this file system: a hidden temporary, removed on an
+    // interrupt (though not after SIGKILL).
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) RaiseFileError(errno);
+    temporary_ = MakeTemporary(*folder_, entry_, true, slot_, [&](const std::string& entry) {
+      fd_ = fs::OpenAt(folder_->fd(), entry, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, first_mode);
+      return fd_ >= 0;
+    });
+    if (temporary_.empty()) RaiseFileError(errno);
+  }
+  if (model != nullptr) {
+    const bool group_kept = TakeAccessRights(fd_, model->status);
+    CarryAttributes(model->fd, fd_, group_kept);
+  }
+  // Opened now, so that once the new file is in place only the
+  // synchronisation itself is left to fail.
+  sync_fd_ = fs::OpenAt(folder_->fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (sync_fd_ < 0 && errno != EACCES) RaiseFileError(errno);
 }
 
 void ReplacingWriter::Flush() {
@@ -159,26 +182,83 @@ void ReplacingWriter::Fail(int number) {
 }
 
 void ReplacingWriter::Abandon() {
+  // An unnamed file goes with its descriptor.
   fs::CloseQuietly(fd_);
   fd_ = -1;
-  if (slot_ >= 0) {
-    fs::UnlinkQuietly(temporary_);
-    ReleaseTemporary(slot_);
-    slot_ = -1;
+  if (!temporary_.empty()) {
+    fs::UnlinkAtQuietly(folder_->fd(), temporary_);
+    temporary_.clear();
   }
+  ReleaseTemporary(slot_);
+  slot_ = -1;
 }
 
-void ReplacingWriter::Commit() {
+void ReplacingWriter::Finish() {
   if (failure_ != 0) RaiseError(failure_);
   Flush();
   // Late failures of a disk (full, or failing) show here, while the old
   // content can still be kept.
-  if (!temporary_.empty() && fs::Fsync(fd_) != 0) Fail(FileErrorNumber(errno));
+  if (!direct_ && fs::Fsync(fd_) != 0) Fail(FileErrorNumber(errno));
+}
+
+void ReplacingWriter::Commit() {
+  Finish();
+  Place();
+}
+
+void ReplacingWriter::Place(const std::function<void()>& just_before) {
+  if (failure_ != 0) RaiseError(failure_);
+  if (direct_) {
+    if (just_before) just_before();
+    const int fd = fd_;
+    fd_ = -1;
+    if (fs::Close(fd) != 0) Fail(FileErrorNumber(errno));
+    return;
+  }
+  {
+    const StopSignalsBlocked blocked;
+    if (just_before) just_before();
+    NameAndReplace();
+  }
+  // The new file is in place; a failure to make its name last is still a
+  // failure of the run.
+  if (sync_fd_ >= 0 && fs::Fsync(sync_fd_) != 0) RaiseFileError(errno);
+}
+
+void ReplacingWriter::NameAndReplace() {
+  if (unnamed_ && !replaces_) {
+    // A new file: its name is given in one step, and nothing is renamed.
+    if (fs::LinkDescriptor(fd_, folder_->fd(), entry_) == 0) {
+      unnamed_ = false;
+      const int fd = fd_;
+      fd_ = -1;
+      if (fs::Close(fd) != 0) {
+        // There was no file of the name before: there is none after.
+        const int error = errno;
+        fs::UnlinkAtQuietly(folder_->fd(), entry_);
+        Fail(FileErrorNumber(error));
+      }
+      return;
+    }
+    if (errno != EEXIST) Fail(FileErrorNumber(errno));
+  }
+  if (unnamed_) {
+    temporary_ = MakeTemporary(*folder_, entry_, false, slot_, [&](const std::string& entry) {
+      return fs::LinkDescriptor(fd_, folder_->fd(), entry) == 0;
+    });
+    if (temporary_.empty()) Fail(FileErrorNumber(errno));
+    unnamed_ = false;
+  }
   const int fd = fd_;
   fd_ = -1;
   if (fs::Close(fd) != 0) Fail(FileErrorNumber(errno));
-  if (temporary_.empty()) return;
-  if (fs::Rename(temporary_, target_) != 0) Fail(FileErrorNumber(errno));
+  if (fs::RenameAt(folder_->fd(), temporary_, folder_->fd(), entry_) != 0) {
+    Fail(FileErrorNumber(errno));
+  }
+  // A rename between two names of one file leaves both: the target was
+  // already this file, and the hidden name must go.
+  fs::UnlinkAtQuietly(folder_->fd(), temporary_);
+  temporary_.clear();
   ReleaseTemporary(slot_);
   slot_ = -1;
 }

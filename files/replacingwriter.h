@@ -1,20 +1,29 @@
-// Writing a file whole: the new content goes to a temporary beside the
-// target and is renamed over it when it is committed, so the file holds
-// either its old content or the whole new one, and a run that fails leaves
-// no partly written file.  The new file keeps the permission bits, and where
-// the caller may set them the owner and group, of the file it replaces.  A
-// symbolic link is written through, except one the kernel's rule for
-// protected links would not follow.
+// Writing a file whole.  The new content goes to an unnamed file in the
+// target's folder (O_TMPFILE; a hidden temporary where the file system has
+// no unnamed files), which gets a name and takes the target's place only
+// once it is complete and on the disk; the folder is then synchronised.  So
+// the target holds either its old content or the whole new one, and a run
+// that fails, is interrupted or is killed leaves no partly written file.
+//
+// Every step is taken relative to the folder found when the name was
+// resolved (names.h), never by looking the path up again.  The new file
+// keeps the permission bits, the extended attributes and the access
+// control list, and where the caller may set them the owner and group, of
+// the file it replaces.  A symbolic link is written through, except one the
+// kernel's rule for protected links would not follow; in a sticky folder
+// that everyone may write, a target that belongs to neither the caller nor
+// the folder's owner is refused, as the kernel's rules for protected FIFOs
+// and regular files at their strict level would.
 #pragma once
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "core/errors.h"
-#include "core/paths.h"
 #include "files/fileerrors.h"
 #include "files/filesystem.h"
 #include "files/names.h"
@@ -22,19 +31,39 @@
 
 namespace qm {
 
-// Writes a file's new content to a temporary beside it and renames the
-// temporary over the file when committed.  A writer destroyed before its
-// commit removes its temporary.  Targets that are not regular files
-// (devices, pipes) are written directly.
+// What a write may replace: any target, or only a regular file (a backup
+// never goes into a FIFO or a device).
+enum class Targets { kAny, kRegularOnly };
+
+// A file whose rights a new file takes: its status and a descriptor of it
+// (any kind of descriptor), for its extended attributes.
+struct RightsModel {
+  struct stat status {};
+  int fd = -1;
+};
+
+// Raises what a write of `name` would be refused for, before a byte is
+// written: the error that kept the name from being resolved; kAccessDenied
+// for a folder, for a link on the way that may not be followed, for a
+// target planted in a shared sticky folder by another user, and for a
+// target that is no regular file where `targets` takes only one; and the
+// error of a target the caller may not write.
+void CheckWriteTarget(const ResolvedName& name, Targets targets);
+
+// Writes a file's new content and puts it in the place of its target.  A
+// writer destroyed before the new content is in place leaves the target as
+// it was and no temporary behind.  Targets that are not regular files are
+// written directly: a character device (the null device, a terminal) as it
+// is, a FIFO opened without waiting for its reader (none: kAccessDenied).
 class ReplacingWriter {
  public:
-  // A writer of `name`.  The new file takes the permission bits and owner of
-  // `model` (a copy's source), or else of the file it replaces.  Errors: the
-  // one that kept the name from being resolved, kAccessDenied for a
-  // directory or a link that may not be followed, and the file system's.
+  // A writer of `name`.  The new file takes the rights of `model` (a copy's
+  // source), or else of the file it replaces.  Errors: those of
+  // CheckWriteTarget, and the file system's.
   static std::unique_ptr<ReplacingWriter> Create(const ResolvedName& name,
-                                                 const struct stat* model = nullptr);
-  ~ReplacingWriter() { Abandon(); }
+                                                 const RightsModel* model = nullptr,
+                                                 Targets targets = Targets::kAny);
+  ~ReplacingWriter();
   ReplacingWriter(const ReplacingWriter&) = delete;
   ReplacingWriter& operator=(const ReplacingWriter&) = delete;
 
@@ -50,59 +79,77 @@ class ReplacingWriter {
     }
   }
 
-  // Writes out what is held, then puts the new content in place.
+  // Writes out what is held and puts the new content in place:
+  // Finish, then Place.
   void Commit();
+
+  // Writes out what is held and synchronises it: the new content is then
+  // whole on the disk, not yet in place.
+  void Finish();
+
+  // Puts the finished content in the target's place and synchronises the
+  // folder.  `just_before`, when given, runs first; the signals that would
+  // end the program are held back across both, so that what it does and
+  // the replacement happen together.
+  void Place(const std::function<void()>& just_before = {});
+
+  // The folder the new content goes to.
+  const HeldFolder& folder() const { return *folder_; }
 
  private:
   static constexpr size_t kWriteBufferSize = 64 * 1024;
 
   ReplacingWriter();
 
+  void OpenDirectly(const WritePlace& place);
+  void OpenTemporary(const WritePlace& place, const RightsModel* model);
   void Flush();
   void WriteOut(std::string_view bytes);
+  void NameAndReplace();
   [[noreturn]] void Fail(int number);
   void Abandon();
 
   int fd_ = -1;
-  int slot_ = -1;          // of the temporary, while it exists
-  std::string temporary_;  // "" when the target is written directly
-  std::string target_;
+  FolderRef folder_;
+  // The folder opened to be synchronised once the new file is in place; -1
+  // for a folder that may not be read.
+  int sync_fd_ = -1;
+  std::string entry_;      // the target's entry in the folder
+  bool direct_ = false;    // the target itself is written
+  bool unnamed_ = false;   // the new content has no name yet
+  bool replaces_ = false;  // an entry of the target's name is there
+  std::string temporary_;  // the new content's hidden name, while it has one
+  int slot_ = -1;          // of a hidden name registered for removal
   std::string buffer_;
   int failure_ = 0;  // the error number of a failed write
 };
 
-// The path a write of `name` replaces: a link keeps linking, so the file it
-// reaches is replaced; a new file (or a link to nothing, which the new file
-// replaces) is made under its own name, in its directory's real place.
-// kAccessDenied for a link that may not be followed.
-std::string WriteTarget(const ResolvedName& name);
-
-// A temporary beside `target`: a hidden name unique to this process, listed
-// for removal on an interrupt before it exists.  `make` creates it under the
-// name given and returns false with errno set when it cannot; a name that
-// exists already is passed over.  The temporary's slot, or -1 with errno set
-// when `make` failed otherwise.
-struct Temporary {
-  std::string path;
-  int slot = -1;
-};
+// A hidden name beside `entry` in `folder`, unique to this process
+// (".ENTRY.qmtmp.PID.N", ENTRY cut short so that the name stays short).
+// `make` creates it and returns false with errno set when it cannot; a name
+// that exists already is passed over.  When `registered`, the name is
+// listed for removal on an interrupt before it exists (its slot in `slot`).
+// Returns the name, or "" with errno set when `make` failed otherwise.
 template <typename Make>
-Temporary MakeTemporary(const std::string& target, Make make) {
+std::string MakeTemporary(const HeldFolder& folder, std::string_view entry, bool registered,
+                          int& slot, Make make) {
   static unsigned long temporaries_made = 0;
-  const std::string_view entry = EntryOf(target);
-  std::string hidden(1, '.');
-  hidden.append(entry.substr(0, 64)).append(".qmtmp.").append(std::to_string(fs::ProcessId()));
-  hidden += '.';
-  const std::string prefix = JoinPath(DirectoryOf(target), hidden);
+  std::string prefix(1, '.');
+  prefix.append(entry.substr(0, 64)).append(".qmtmp.").append(std::to_string(fs::ProcessId()));
+  prefix += '.';
   for (;;) {
-    Temporary temporary{prefix + std::to_string(++temporaries_made), -1};
-    temporary.slot = RegisterTemporary(temporary.path);
-    if (temporary.slot < 0) RaiseFileError(errno);
-    if (make(temporary.path)) return temporary;
+    std::string name = prefix + std::to_string(++temporaries_made);
+    slot = -1;
+    if (registered) {
+      slot = RegisterTemporary(folder.fd(), name);
+      if (slot < 0) RaiseFileError(errno);
+    }
+    if (make(name)) return name;
     const int error = errno;
-    ReleaseTemporary(temporary.slot);
+    ReleaseTemporary(slot);
+    slot = -1;
     errno = error;
-    if (error != EEXIST) return Temporary{};
+    if (error != EEXIST) return "";
   }
 }
 

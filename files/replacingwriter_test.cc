@@ -99,7 +99,10 @@ TEST_F(ReplacingWriterTest, TargetKeepsItsContentUntilTheClose) {
 
 // Every file-system call of an open, a write and a close is made to fail in
 // turn: each failure raises its number, and the target keeps its old content
-// with no temporary left beside it.
+// with no temporary left beside it, but for the last call, the folder's
+// synchronisation once the new file is in place, whose failure is still
+// reported.  A folder that may not be read (the last call of the open) is
+// written to all the same, unsynchronised.
 TEST_F(ReplacingWriterTest, FailingCallsLeaveTheTargetAsItWas) {
   const std::string content(150 * 1024, 'c');  // more than one buffer
   const auto write_all = [&] {
@@ -117,6 +120,10 @@ TEST_F(ReplacingWriterTest, FailingCallsLeaveTheTargetAsItWas) {
   for (const auto& c : cases) {
     WriteBytes("out.cnt", "old");
     testing::FailFileSystemCall(0, 0);
+    OpenFile(1, Path("out.cnt"), FileMode::Writing);
+    const int open_calls = testing::FileSystemCallCount();
+    CloseFile(1);
+    testing::FailFileSystemCall(0, 0);
     write_all();
     const int calls = testing::FileSystemCallCount();
     ASSERT_GT(calls, 5);
@@ -124,12 +131,17 @@ TEST_F(ReplacingWriterTest, FailingCallsLeaveTheTargetAsItWas) {
       SCOPED_TRACE("errno " + std::to_string(c.error) + " at call " + std::to_string(k));
       WriteBytes("out.cnt", "old");
       testing::FailFileSystemCall(k, c.error);
+      if (k == open_calls && c.error == EACCES) {
+        EXPECT_EQ(ErrorOf(write_all), 0);
+        EXPECT_EQ(ReadBytes("out.cnt"), content + content + "\r\n");
+        continue;
+      }
       EXPECT_EQ(ErrorOf(write_all), c.number);
       // A failed writer stays open until closed; its close repeats the error.
       const int at_close = ErrorOf([] { CloseFile(1); });
       EXPECT_TRUE(at_close == 0 || at_close == c.number) << at_close;
       testing::FailFileSystemCall(0, 0);
-      EXPECT_EQ(ReadBytes("out.cnt"), "old");
+      EXPECT_EQ(ReadBytes("out.cnt"), k < calls ? "old" : content + content + "\r\n");
       EXPECT_EQ(Entries(), std::vector<std::string>{"out.cnt"});
     }
     testing::FailFileSystemCall(calls + 1, c.error);

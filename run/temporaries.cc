@@ -2,7 +2,9 @@
 
 #include "run/temporaries.h"
 
+#include <fcntl.h>
 #include <limits.h>
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -14,9 +16,11 @@ namespace qm {
 
 namespace {
 
-// Fixed storage, so the signal handler reads it without allocating.
+// Fixed storage, so the signal handler reads it without allocating: the
+// folder each temporary lies in, and its name there.
 constexpr int kTemporarySlots = 64;
-char temporary_paths[kTemporarySlots][PATH_MAX];
+int temporary_folders[kTemporarySlots];
+char temporary_entries[kTemporarySlots][NAME_MAX + 1];
 volatile sig_atomic_t temporary_live[kTemporarySlots];
 
 // Every signal whose default action ends the program.  SIGXFSZ is not one
@@ -28,7 +32,7 @@ constexpr int kStopSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM,   SIGPIPE, S
 extern "C" void RemoveTemporariesAndStop(int signal_number) {
   const int saved_errno = errno;
   for (int i = 0; i < kTemporarySlots; ++i) {
-    if (temporary_live[i]) ::unlink(temporary_paths[i]);
+    if (temporary_live[i]) ::unlinkat(temporary_folders[i], temporary_entries[i], 0);
   }
   errno = saved_errno;
   // The handler was reset to the default action on entry; the signal is
@@ -62,15 +66,17 @@ void PrepareSignals() {
   InstallStopHandlers();
 }
 
-int RegisterTemporary(const std::string& path) {
+int RegisterTemporary(int folder, std::string_view entry) {
   InstallStopHandlers();
-  if (path.size() >= PATH_MAX) {
+  if (entry.size() > NAME_MAX) {
     errno = ENAMETOOLONG;
     return -1;
   }
   for (int i = 0; i < kTemporarySlots; ++i) {
     if (temporary_live[i]) continue;
-    std::memcpy(temporary_paths[i], path.c_str(), path.size() + 1);
+    temporary_folders[i] = folder;
+    std::memcpy(temporary_entries[i], entry.data(), entry.size());
+    temporary_entries[i][entry.size()] = '\0';
     // The path must be complete before the handler may see the slot.
     std::atomic_signal_fence(std::memory_order_seq_cst);
     temporary_live[i] = 1;
@@ -78,6 +84,17 @@ int RegisterTemporary(const std::string& path) {
   }
   errno = EMFILE;
   return -1;
+}
+
+StopSignalsBlocked::StopSignalsBlocked() {
+  sigset_t stops;
+  sigemptyset(&stops);
+  for (int signal_number : kStopSignals) sigaddset(&stops, signal_number);
+  pthread_sigmask(SIG_BLOCK, &stops, &previous_);
+}
+
+StopSignalsBlocked::~StopSignalsBlocked() {
+  pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
 }
 
 void ReleaseTemporary(int slot) {

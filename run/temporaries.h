@@ -8,7 +8,9 @@
 // the file-size limit fails with EFBIG like a full disk.
 #pragma once
 
-#include <string>
+#include <signal.h>
+
+#include <string_view>
 
 namespace qm {
 
@@ -16,10 +18,27 @@ namespace qm {
 // program and is not ignored removes the temporaries first.
 void PrepareSignals();
 
-// Records `path` as a temporary being written; the slot to release, or -1
-// when no slot is free (errno EMFILE) or the path is too long for one
-// (ENAMETOOLONG).  Installs the signal handlers on first use.
-int RegisterTemporary(const std::string& path);
+// Records the entry `entry` of the folder open as `folder` (AT_FDCWD for the
+// current one) as a temporary being written; the slot to release, or -1
+// when no slot is free (errno EMFILE) or the entry is longer than a name
+// may be (ENAMETOOLONG).  The folder's descriptor must stay open while the
+// slot is held.  Installs the signal handlers on first use.
+int RegisterTemporary(int folder, std::string_view entry);
 void ReleaseTemporary(int slot);
+
+// Holds back the signals that would end the program while it lives, so
+// that a few steps that must happen together (a file put in place under
+// its name and its backup under another) are not cut between them; a
+// signal that arrives meanwhile is delivered when it ends.
+class StopSignalsBlocked {
+ public:
+  StopSignalsBlocked();
+  ~StopSignalsBlocked();
+  StopSignalsBlocked(const StopSignalsBlocked&) = delete;
+  StopSignalsBlocked& operator=(const StopSignalsBlocked&) = delete;
+
+ private:
+  sigset_t previous_;
+};
 
 }  // namespace qm

@@ -184,11 +184,11 @@ TEST_P(CntsortTable, Case) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, CntsortTable, ::testing::ValuesIn(kCases), NameOfCase());
 
-// On a disk too full for the sorted file, the sort fails; the backup of a
-// .CNT file takes no room (it is a hard link to the file) and stays whole,
-// a backup copy of another file does not fit and stops the sort before
-// anything is written.  No input loses a byte and neither a partial
-// file nor a temporary is left.
+// On a disk too full for the sorted file, the sort fails.  The backup of a
+// .CNT file, a hard link made only once the sorted file is whole, is then a
+// copy, which does not fit either; a backup copy of another file does not
+// fit and stops the sort before anything is written.  No input loses a
+// byte and neither a partial file nor a temporary is left.
 TEST(Cntsort, FullDiskLeavesTheInputAsItWas) {
   std::string words;
   for (int i = 0; i < 100; ++i) words += "WORD" + std::to_string(1000 + i) + ", 1\r\n";
@@ -196,7 +196,7 @@ TEST(Cntsort, FullDiskLeavesTheInputAsItWas) {
     const char* input;
     Files after;
   } cases[] = {
-      {"WORDS.CNT", {{"WORDS.CNT", words}, {"WORDS.BNT", words}}},
+      {"WORDS.CNT", {{"WORDS.CNT", words}}},
       {"WORDS.TXT", {{"WORDS.TXT", words}}},
   };
   for (const auto& c : cases) {
@@ -211,9 +211,10 @@ TEST(Cntsort, FullDiskLeavesTheInputAsItWas) {
   }
 }
 
-// The backup of a .CNT file starts as a hard link to it, and the sorted
-// file then replaces the file.  When the sort stops and the file stays as it
-// was, the backup gets data of its own: a later change of the file in place
+// The backup of a .CNT file is made a hard link to it only once the sorted
+// file is whole, just before that replaces the file; when the sort stops
+// before and the file stays as it was, the backup is a copy.  Either way it
+// shares its data with no other name: a later change of the file in place
 // must not reach it.
 TEST(Cntsort, TheBackupNeverSharesTheDataOfAFileLeftInPlace) {
   const struct {

@@ -218,7 +218,8 @@ std::vector<Work> Works() {
        {"W.CNT", "/A"},
        "",
        {{"W.CNT", FallingEntries(3000)}},
-       {{"W.BNT", FallingEntries(3000)}, {"W.CNT", FallingEntries(3000)}}},
+       // The backup is made only once the sorted file is whole.
+       {{"W.CNT", FallingEntries(3000)}}},
       {"quillmere",
        QUILLMERE_PATH,
        {},

@@ -3,9 +3,9 @@
 // makes and then once for every k from 1 to that count with call k failing.
 // Whatever call fails, the run must end with the error line of the mapped
 // number and status 2, every file that was there before must hold its old
-// bytes, and no temporary may be left in the folder.  cntsort's backup, made
-// before its input is read, may then be whole, absent or the old one, never
-// partial.
+// bytes (but after the last call, the synchronisation of the folder once the
+// new file is in place), and no temporary may be left in the folder.
+// cntsort's backup may then be whole, absent or the old one, never partial.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -178,7 +178,9 @@ TEST_P(FaultsTest, EveryFailingCallLeavesTheFilesAsTheyWere) {
           after.erase(backup);
         }
       }
-      Files expected = w.before;
+      // The last call synchronises the folder once the new file is in its
+      // place: its failure is reported all the same, over the new files.
+      Files expected = k == clean.calls ? clean.after : w.before;
       if (w.backup != nullptr) expected.erase(w.backup);
       EXPECT_EQ(run.status, kStatusError);
       EXPECT_EQ(run.out, fault.line);
