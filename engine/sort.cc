@@ -44,14 +44,16 @@ struct SortNames {
 
 // Decides how the backup is kept and makes a copy where that is the way.
 // When the output replaces the file itself and the file may be hard-linked,
-// the backup waits for the end; what could keep it from being made there is
-// checked now, so that the sort stops before it runs.  A missing input is
+// the backup waits for the end; what could keep it from being made there,
+// or keep the output from being written, is checked now, so that the sort
+// stops before anything is written.  A missing input is
 // no failure here: it is reported when it is opened.  A backup name that
 // reaches the input itself (WORDS.BNT, or words.bnt for the name WORDS.BNT)
 // leaves it alone.  Raises the failure that leaves no backup.
 BackupWay KeepBackup(const SortNames& names) {
   try {
     if (SameFile(names.input, names.backup)) return BackupWay::kNone;
+    if (names.input.exists) CheckWriteTarget(names.output, Targets::kAny);
     if (SameFile(names.input, names.output) && Linkable(names.input, names.backup)) {
       CheckWriteTarget(names.backup, Targets::kRegularOnly);
       return BackupWay::kLinkedAtEnd;

@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace qm {
 
@@ -22,10 +24,16 @@ namespace {
 int calls_made = 0;
 int failing_call = 0;
 int failing_error = 0;
+std::vector<std::string>* call_record = nullptr;
+bool unnamed_files_refused = false;
 
-// Counts one call; true when this call is the one to fail (errno is set).
-bool FailThisCall() {
+// Counts one call, named `call` (with `detail`, the entry it takes, for the
+// record); true when this call is the one to fail (errno is set).
+bool FailThisCall(const char* call, std::string_view detail = {}) {
   ++calls_made;
+  if (call_record != nullptr) {
+    call_record->push_back(std::string(call) + (detail.empty() ? "" : " ") + std::string(detail));
+  }
   if (calls_made != failing_call) return false;
   errno = failing_error;
   return true;
@@ -36,7 +44,7 @@ bool FailThisCall() {
 namespace fs {
 
 int Open(const std::string& path, int flags, mode_t mode) {
-  if (FailThisCall()) return -1;
+  if (FailThisCall("Open", path)) return -1;
   int fd;
   do fd = ::open(path.c_str(), flags, mode);
   while (fd < 0 && errno == EINTR);
@@ -44,7 +52,7 @@ int Open(const std::string& path, int flags, mode_t mode) {
 }
 
 ssize_t Read(int fd, void* data, size_t size) {
-  if (FailThisCall()) return -1;
+  if (FailThisCall("Read")) return -1;
   ssize_t n;
   do n = ::read(fd, data, size);
   while (n < 0 && errno == EINTR);
@@ -52,7 +60,7 @@ ssize_t Read(int fd, void* data, size_t size) {
 }
 
 ssize_t Write(int fd, const void* data, size_t size) {
-  if (FailThisCall()) return -1;
+  if (FailThisCall("Write")) return -1;
   ssize_t n;
   do n = ::write(fd, data, size);
   while (n < 0 && errno == EINTR);
@@ -60,7 +68,7 @@ ssize_t Write(int fd, const void* data, size_t size) {
 }
 
 int Close(int fd) {
-  if (FailThisCall()) {
+  if (FailThisCall("Close")) {
     // A failed close still releases the descriptor.
     const int saved_errno = errno;
     ::close(fd);
@@ -71,7 +79,7 @@ int Close(int fd) {
 }
 
 int Fsync(int fd) {
-  if (FailThisCall()) return -1;
+  if (FailThisCall("Fsync")) return -1;
   int result;
   do result = ::fsync(fd);
   while (result != 0 && errno == EINTR);
@@ -81,27 +89,27 @@ int Fsync(int fd) {
 }
 
 int Fstat(int fd, struct stat* st) {
-  if (FailThisCall()) return -1;
+  if (FailThisCall("Fstat")) return -1;
   return ::fstat(fd, st);
 }
 
 int Fchmod(int fd, mode_t mode) {
-  if (FailThisCall()) return -1;
+  if (FailThisCall("Fchmod")) return -1;
   return ::fchmod(fd, mode);
 }
 
 int Fchown(int fd, uid_t owner, gid_t group) {
-  if (FailThisCall()) return -1;
+  if (FailThisCall("Fchown")) return -1;
   return ::fchown(fd, owner, group);
 }
 
 int Stat(const std::string& path, struct stat* st) {
-  if (FailThisCall()) return -1;
+  if (FailThisCall("Stat", path)) return -1;
   return ::stat(path.c_str(), st);
 }
 
 int Fcntl(int fd, int command, int argument) {
-  if (FailThisCall()) return -1;
+  if (FailThisCall("Fcntl")) return -1;
   return ::fcntl(fd, command, argument);
 }
 
@@ -141,13 +149,17 @@ ListedType TypeOf(const dirent& entry) {
 }  // namespace
 
 bool ReadLink(const std::string& path, std::string& target) {
-  if (FailThisCall()) return false;
+  if (FailThisCall("ReadLink", path)) return false;
   return ReadLinkText(
       target, [&](char* data, size_t size) { return ::readlink(path.c_str(), data, size); });
 }
 
 int OpenAt(int folder, const std::string& entry, int flags, mode_t mode) {
-  if (FailThisCall()) return -1;
+  if (FailThisCall("OpenAt", entry)) return -1;
+  if (unnamed_files_refused && (flags & O_TMPFILE) == O_TMPFILE) {
+    errno = EOPNOTSUPP;
+    return -1;
+  }
   int fd;
   do fd = ::openat(folder, entry.c_str(), flags, mode);
   while (fd < 0 && errno == EINTR);
@@ -155,24 +167,24 @@ int OpenAt(int folder, const std::string& entry, int flags, mode_t mode) {
 }
 
 int StatAt(int folder, const std::string& entry, struct stat* st, int flags) {
-  if (FailThisCall()) return -1;
+  if (FailThisCall("StatAt", entry)) return -1;
   return ::fstatat(folder, entry.c_str(), st, flags);
 }
 
 int AccessAt(int folder, const std::string& entry, int how) {
-  if (FailThisCall()) return -1;
+  if (FailThisCall("AccessAt", entry)) return -1;
   return ::faccessat(folder, entry.c_str(), how, 0);
 }
 
 bool ReadLinkAt(int folder, const std::string& entry, std::string& target) {
-  if (FailThisCall()) return false;
+  if (FailThisCall("ReadLinkAt", entry)) return false;
   return ReadLinkText(target, [&](char* data, size_t size) {
     return ::readlinkat(folder, entry.c_str(), data, size);
   });
 }
 
 int LinkDescriptor(int fd, int folder, const std::string& entry) {
-  if (FailThisCall()) return -1;
+  if (FailThisCall("LinkDescriptor", entry)) return -1;
   // Naming a file by its descriptor takes the right to search any folder;
   // /proc/self/fd needs no right beyond the file's own.
   if (::linkat(fd, "", folder, entry.c_str(), AT_EMPTY_PATH) == 0) return 0;
@@ -181,12 +193,12 @@ int LinkDescriptor(int fd, int folder, const std::string& entry) {
 }
 
 int RenameAt(int from_folder, const std::string& from, int to_folder, const std::string& to) {
-  if (FailThisCall()) return -1;
+  if (FailThisCall("RenameAt", from + " " + to)) return -1;
   return ::renameat(from_folder, from.c_str(), to_folder, to.c_str());
 }
 
 bool ListFolder(int folder, const std::function<void(std::string_view, ListedType)>& visit) {
-  if (FailThisCall()) return false;
+  if (FailThisCall("ListFolder")) return false;
   const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
   DIR* dir = ::fdopendir(fd);
@@ -209,7 +221,7 @@ bool ListFolder(int folder, const std::function<void(std::string_view, ListedTyp
 }
 
 bool ListAttributes(int fd, std::string& names) {
-  if (FailThisCall()) return false;
+  if (FailThisCall("ListAttributes")) return false;
   const std::string path = DescriptorPath(fd);
   for (;;) {
     const ssize_t size = ::listxattr(path.c_str(), nullptr, 0);
@@ -226,7 +238,7 @@ bool ListAttributes(int fd, std::string& names) {
 }
 
 bool GetAttribute(int fd, const std::string& name, std::string& value) {
-  if (FailThisCall()) return false;
+  if (FailThisCall("GetAttribute", name)) return false;
   const std::string path = DescriptorPath(fd);
   for (;;) {
     const ssize_t size = ::getxattr(path.c_str(), name.c_str(), nullptr, 0);
@@ -242,12 +254,12 @@ bool GetAttribute(int fd, const std::string& name, std::string& value) {
 }
 
 int SetAttribute(int fd, const std::string& name, std::string_view value) {
-  if (FailThisCall()) return -1;
+  if (FailThisCall("SetAttribute", name)) return -1;
   return ::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0);
 }
 
 int RemoveAttribute(int fd, const std::string& name) {
-  if (FailThisCall()) return -1;
+  if (FailThisCall("RemoveAttribute", name)) return -1;
   return ::fremovexattr(fd, name.c_str());
 }
 
@@ -311,6 +323,14 @@ void FailFileSystemCall(int k, int error_number) {
 
 int FileSystemCallCount() {
   return calls_made;
+}
+
+void RecordFileSystemCalls(std::vector<std::string>* record) {
+  call_record = record;
+}
+
+void RefuseUnnamedFiles(bool refuse) {
+  unnamed_files_refused = refuse;
 }
 
 }  // namespace testing

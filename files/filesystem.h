@@ -17,6 +17,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qm::fs {
 
@@ -108,5 +109,13 @@ namespace qm::testing {
 void FailFileSystemCall(int k, int error_number);
 // The counted calls made since the last FailFileSystemCall.
 int FileSystemCallCount();
+
+// Appends the name of each counted call from now on to `record` ("RenameAt
+// .X.qmtmp.1", with the entry or path it takes), until called with nullptr.
+void RecordFileSystemCalls(std::vector<std::string>* record);
+
+// Makes the folders refuse unnamed files (O_TMPFILE), as file systems that
+// have none do, until called with false.
+void RefuseUnnamedFiles(bool refuse);
 
 }  // namespace qm::testing

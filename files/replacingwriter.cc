@@ -210,38 +210,50 @@ void ReplacingWriter::Place(const std::function<void()>& just_before) {
   if (failure_ != 0) RaiseError(failure_);
   if (direct_) {
     if (just_before) just_before();
-    const int fd = fd_;
-    fd_ = -1;
-    if (fs::Close(fd) != 0) Fail(FileErrorNumber(errno));
+    CloseWritten();
     return;
   }
   {
     const StopSignalsBlocked blocked;
+    // What can be done before `just_before` is, so that little stands
+    // between it and the replacement.
+    if (replaces_) GiveHiddenName();
     if (just_before) just_before();
-    NameAndReplace();
+    if (replaces_ || !NameAsNew()) {
+      GiveHiddenName();
+      RenameIntoPlace();
+    }
   }
   // The new file is in place; a failure to make its name last is still a
   // failure of the run.
   if (sync_fd_ >= 0 && fs::Fsync(sync_fd_) != 0) RaiseFileError(errno);
 }
 
-void ReplacingWriter::NameAndReplace() {
-  if (unnamed_ && !replaces_) {
-    // A new file: its name is given in one step, and nothing is renamed.
-    if (fs::LinkDescriptor(fd_, folder_->fd(), entry_) == 0) {
-      unnamed_ = false;
-      const int fd = fd_;
-      fd_ = -1;
-      if (fs::Close(fd) != 0) {
-        // There was no file of the name before: there is none after.
-        const int error = errno;
-        fs::UnlinkAtQuietly(folder_->fd(), entry_);
-        Fail(FileErrorNumber(error));
-      }
-      return;
-    }
-    if (errno != EEXIST) Fail(FileErrorNumber(errno));
+void ReplacingWriter::CloseWritten() {
+  const int fd = fd_;
+  fd_ = -1;
+  if (fd >= 0 && fs::Close(fd) != 0) Fail(FileErrorNumber(errno));
+}
+
+bool ReplacingWriter::NameAsNew() {
+  if (!unnamed_) return false;
+  if (fs::LinkDescriptor(fd_, folder_->fd(), entry_) != 0) {
+    if (errno == EEXIST) return false;  // made meanwhile: replaced as any other
+    Fail(FileErrorNumber(errno));
   }
+  unnamed_ = false;
+  const int fd = fd_;
+  fd_ = -1;
+  if (fs::Close(fd) != 0) {
+    // There was no file of the name before: there is none after.
+    const int error = errno;
+    fs::UnlinkAtQuietly(folder_->fd(), entry_);
+    Fail(FileErrorNumber(error));
+  }
+  return true;
+}
+
+void ReplacingWriter::GiveHiddenName() {
   if (unnamed_) {
     temporary_ = MakeTemporary(*folder_, entry_, false, slot_, [&](const std::string& entry) {
       return fs::LinkDescriptor(fd_, folder_->fd(), entry) == 0;
@@ -249,9 +261,10 @@ void ReplacingWriter::NameAndReplace() {
     if (temporary_.empty()) Fail(FileErrorNumber(errno));
     unnamed_ = false;
   }
-  const int fd = fd_;
-  fd_ = -1;
-  if (fs::Close(fd) != 0) Fail(FileErrorNumber(errno));
+  CloseWritten();
+}
+
+void ReplacingWriter::RenameIntoPlace() {
   if (fs::RenameAt(folder_->fd(), temporary_, folder_->fd(), entry_) != 0) {
     Fail(FileErrorNumber(errno));
   }

@@ -105,7 +105,13 @@ class ReplacingWriter {
   void OpenTemporary(const WritePlace& place, const RightsModel* model);
   void Flush();
   void WriteOut(std::string_view bytes);
-  void NameAndReplace();
+  void CloseWritten();
+  // Gives a new file its name directly; false when one of that name is
+  // there after all.
+  bool NameAsNew();
+  // Gives the new content its hidden name, if it has none yet, and closes it.
+  void GiveHiddenName();
+  void RenameIntoPlace();
   [[noreturn]] void Fail(int number);
   void Abandon();
 

@@ -100,6 +100,9 @@ bool SetLimit(int resource, long value) {
     _exit(126);
   }
   if (command.traced && ptrace(PTRACE_TRACEME, 0, 0, 0) != 0) _exit(126);
+  // The alarm clock outlives the exec: a program that waits too long ends
+  // by SIGALRM.
+  if (limits.seconds > 0) alarm(static_cast<unsigned>(limits.seconds));
   execve(argv[0], argv, envp);
   _exit(127);
 }

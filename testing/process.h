@@ -17,6 +17,7 @@ struct Limits {
   long file_size = -1;          // RLIMIT_FSIZE in bytes
   int free_descriptors = -1;    // descriptors left beside 0, 1 and 2
   long address_space_kib = -1;  // RLIMIT_AS in KiB
+  int seconds = -1;             // the run then ends by SIGALRM
 };
 
 // Where standard output or standard error goes.

@@ -1,13 +1,18 @@
 // What the tools promise about people's files beyond their bytes: the access
-// rights and owners of the files they replace and of cntsort's backup, names
-// too long for the file system, inputs that are no regular file, and links
+// rights, owners, extended attributes and access control lists of the files
+// they replace and of cntsort's backup, names too long for the file system,
+// inputs that are no regular file, FIFOs as outputs, and links and targets
 // planted in a directory that everyone may write.  The built tools run in a
 // fresh folder; each case checks the console line, the exit status and the
 // folder afterwards.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -162,6 +167,7 @@ TEST(FileSafetyTest, NamesTooLongAreRefusedNeverCut) {
   const char kTotals[] = "Total number of words=  3 \r\nNumber of different words=  2 \r\n";
   const std::string merged = Lines({"A, 4 ", "B, 2 "});
   const std::string n253 = Name(253), n254 = Name(254), n255 = Name(255);
+
   const struct {
     const char* program;
     ToolCase c;
@@ -249,6 +255,23 @@ TEST(FileSafetyTest, NamesTooLongAreRefusedNeverCut) {
        {"cntmerge of 256 bytes", {{n255, kSorted}}, {n255 + "x", "/OUT.CNT"}, kError64, 2, {}}},
   };
   for (const auto& row : cases) CheckToolCase(row.program, row.c);
+}
+
+// A name of 4095 bytes, the longest there is, through folders that exist,
+// is written: the temporary a write makes beside it never makes it too long.
+TEST(FileSafetyTest, TheLongestNameIsWritten) {
+  Folder folder;
+  std::string path = folder.path() + "/";
+  while (path.size() + 201 + 8 < 4095) {
+    path += std::string(200, 'd') + "/";
+    stdfs::create_directory(path);
+  }
+  path += Name(4095 - path.size(), ".TXT");
+  ASSERT_EQ(path.size(), 4095u);
+  WriteFile(path, "Dog cat dog\r\n");
+  const ProgramRun run = RunProgram(CNTCOUNT_PATH, {path}, folder.path());
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(ReadFile(path.substr(0, path.size() - 4) + ".CNT"), Lines({"CAT, 1", "DOG, 2"}));
 }
 
 // --- inputs that are no regular file ---
@@ -372,6 +395,186 @@ TEST(FileSafetyTest, LinksPlantedInASharedFolderAreNotFollowed) {
         EXPECT_EQ(run.out, kError75);
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(after, before);
+      }
+    }
+  }
+}
+
+// --- access control lists and extended attributes ---
+
+// An access control list in its stored form: owner rw-, user kUser denied
+// everything, owning group and mask r--, others r--.
+std::string ListDenyingUser() {
+  struct Entry {
+    uint16_t tag, permissions;
+    uint32_t id;
+  };
+  const Entry entries[] = {{0x01, 6, 0xFFFFFFFF},
+                           {0x02, 0, kUser},
+                           {0x04, 4, 0xFFFFFFFF},
+                           {0x10, 4, 0xFFFFFFFF},
+                           {0x20, 4, 0xFFFFFFFF}};
+  const uint32_t version = 2;
+  std::string list(reinterpret_cast<const char*>(&version), sizeof version);
+  list.append(reinterpret_cast<const char*>(entries), sizeof entries);
+  return list;
+}
+
+// The value of attribute `name` of `path`; "" when it has none.
+std::string AttributeOf(const std::string& path, const char* name) {
+  char value[256];
+  const ssize_t n = getxattr(path.c_str(), name, value, sizeof value);
+  return n < 0 ? "" : std::string(value, static_cast<size_t>(n));
+}
+
+// A replaced file keeps its access control list (a deny entry among it) and
+// its user attributes, and cntsort's backup has those of its source.
+TEST(FileSafetyTest, ReplacedFilesKeepTheirAccessListsAndAttributes) {
+  const std::string list = ListDenyingUser();
+  const struct {
+    const char* name;
+    const char* program;
+    std::vector<std::string> args;
+    const char* marked;              // the file given the list and attribute first
+    std::vector<std::string> after;  // the files that must have them after
+  } cases[] = {
+      {"sort", CNTSORT_PATH, {"W.CNT", "/A"}, "W.CNT", {"W.CNT", "W.BNT"}},
+      {"sort of another file: the backup a copy", CNTSORT_PATH, {"W.TXT"}, "W.TXT", {"W.BNT"}},
+      {"merge", CNTMERGE_PATH, {"A.CNT", "/W.CNT"}, "W.CNT", {"W.CNT"}},
+      {"count", CNTCOUNT_PATH, {"T.TXT"}, "W.CNT", {"W.CNT"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Folder folder;
+    folder.Put({{"W.CNT", kSorted}, {"W.TXT", kSorted}, {"A.CNT", kSorted}, {"T.TXT", "w w\r\n"}});
+    const std::string marked = folder.Path(c.marked);
+    if (setxattr(marked.c_str(), "system.posix_acl_access", list.data(), list.size(), 0) != 0) {
+      GTEST_SKIP() << "no access control lists here: " << std::strerror(errno);
+    }
+    ASSERT_EQ(setxattr(marked.c_str(), "user.note", "kept", 4, 0), 0) << std::strerror(errno);
+    const ProgramRun run = RunProgram(c.program, c.args, folder.path());
+    ASSERT_EQ(run.status, 0) << run.out;
+    for (const std::string& name : c.after) {
+      SCOPED_TRACE(name);
+      EXPECT_EQ(AttributeOf(folder.Path(name), "system.posix_acl_access"), list);
+      EXPECT_EQ(AttributeOf(folder.Path(name), "user.note"), "kept");
+    }
+  }
+}
+
+// --- FIFOs and planted targets ---
+
+// Reads what a FIFO holds without waiting; its reader was opened before.
+std::string Drain(int reader) {
+  std::string bytes;
+  char buffer[4096];
+  for (ssize_t n; (n = read(reader, buffer, sizeof buffer)) > 0;) bytes.append(buffer, size_t(n));
+  return bytes;
+}
+
+// A FIFO as the output is opened without waiting for a reader: with none,
+// the run ends at once with error 75 (cntwords: its line, status 2); with
+// one, it gets the output.  A backup never goes into a FIFO.
+TEST(FileSafetyTest, AFifoIsNeverWaitedForAndTakesNoBackup) {
+  const struct {
+    const char* name;
+    const char* program;
+    std::vector<std::string> args;
+    const char* fifo;
+    bool reader;
+    int status;
+    const char* out;
+    const char* read;  // what the reader gets
+  } cases[] = {
+      {"count, no reader", CNTCOUNT_PATH, {"T.TXT"}, "T.CNT", false, 2, kError75, ""},
+      {"count, a reader",
+       CNTCOUNT_PATH,
+       {"T.TXT"},
+       "T.CNT",
+       true,
+       0,
+       "Total Number of Words=  2 \r\nNumber of Different Words is=  1 \r\n",
+       "W, 2\r\n"},
+      {"merge, no reader", CNTMERGE_PATH, {"A.CNT", "/OUT.CNT"}, "OUT.CNT", false, 2, kError75, ""},
+      {"cntwords -o, no reader",
+       CNTWORDS_PATH,
+       {"-o", "OUT.CNT", "T.TXT"},
+       "OUT.CNT",
+       false,
+       2,
+       "",
+       ""},
+      {"sort's backup, a reader", CNTSORT_PATH, {"W.CNT", "/A"}, "W.BNT", true, 2, kError75, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Folder folder;
+    folder.Put({{"T.TXT", "w w\r\n"}, {"A.CNT", kSorted}, {"W.CNT", kSorted}});
+    const std::string fifo = folder.Path(c.fifo);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    const int reader = c.reader ? open(fifo.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+    const Files before = ListWithoutFollowing(folder.path());
+    const ProgramRun run = RunProgram(c.program, c.args, folder.path(), {.seconds = 30});
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.out, c.out);
+    if (reader >= 0) {
+      EXPECT_EQ(Drain(reader), c.read);
+      close(reader);
+    }
+    if (c.status != 0) {
+      EXPECT_EQ(ListWithoutFollowing(folder.path()), before);
+    }
+  }
+}
+
+// In a sticky folder that everyone may write, an existing target that
+// belongs to neither the caller nor the folder's owner is refused, whatever
+// its kind, as the kernel's rules for protected FIFOs and regular files at
+// their strict level would: error 75 (cntwords: its line, status 2), and
+// nothing is written into it or beside it.
+TEST(FileSafetyTest, TargetsPlantedInASharedFolderAreRefused) {
+  if (!IsSuperuser()) GTEST_SKIP() << "planting files as another user needs the superuser";
+  const struct {
+    const char* name;
+    const char* program;
+    std::vector<std::string> args;
+    const char* target;  // planted in the shared folder "tmp"
+  } writers[] = {
+      {"count file", CNTCOUNT_PATH, {"tmp\\T.TXT"}, "T.CNT"},
+      {"merge output", CNTMERGE_PATH, {"A.CNT", "/tmp/OUT.CNT"}, "OUT.CNT"},
+      {"sort backup", CNTSORT_PATH, {"tmp\\W.CNT", "/A"}, "W.BNT"},
+      {"sort output", CNTSORT_PATH, {"tmp\\W.TXT", "/A"}, "W.CNT"},
+      {"cntwords -o", CNTWORDS_PATH, {"-o", "tmp/OUT.CNT", "A.CNT"}, "OUT.CNT"},
+  };
+  for (const auto& writer : writers) {
+    for (const char* kind : {"an empty file open to all", "a FIFO with a reader", "a FIFO"}) {
+      SCOPED_TRACE(std::string(writer.name) + ": " + kind);
+      Folder folder;
+      folder.Put({{"A.CNT", kSorted}, {"tmp/T.TXT", "w\r\n"}, {"tmp/W.TXT", kSorted}});
+      if (std::string(writer.target) != "W.CNT") folder.Put({{"tmp/W.CNT", kSorted}});
+      const std::string target = folder.Path("tmp/") + writer.target;
+      int reader = -1;
+      if (kind[0] == 'a' && kind[2] == 'e') {
+        folder.Put({{std::string("tmp/") + writer.target, ""}});
+        Give(target, {0666, kUser, kGroup});
+      } else {
+        ASSERT_EQ(mkfifo(target.c_str(), 0666), 0);
+        ASSERT_EQ(lchown(target.c_str(), kUser, kGroup), 0);
+        if (std::string(kind).find("reader") != std::string::npos) {
+          reader = open(target.c_str(), O_RDONLY | O_NONBLOCK);
+        }
+      }
+      Give(folder.Path("tmp"), {01777, 0, 0});
+      const Files before = ListWithoutFollowing(folder.Path("tmp"));
+      const ProgramRun run =
+          RunProgram(writer.program, writer.args, folder.path(), {.seconds = 30});
+      EXPECT_EQ(run.status, 2);
+      EXPECT_EQ(run.out, writer.program == std::string(CNTWORDS_PATH) ? "" : kError75);
+      EXPECT_EQ(ListWithoutFollowing(folder.Path("tmp")), before);
+      EXPECT_EQ(RightsOf(target).owner, kUser);
+      if (reader >= 0) {
+        EXPECT_EQ(Drain(reader), "");
+        close(reader);
       }
     }
   }
