@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <string>
@@ -22,6 +23,22 @@ namespace {
 
 // Files written through the numbered line files and replaced whole.
 class ReplacingWriterTest : public FileFolderTest {};
+
+// The same where the file system has no unnamed files, and the new content
+// is written under a hidden name beside its target.
+class ReplacingWriterModesTest : public FileFolderTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override { testing::RefuseUnnamedFiles(!GetParam()); }
+  void TearDown() override {
+    testing::RefuseUnnamedFiles(false);
+    FileFolderTest::TearDown();
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Temporaries, ReplacingWriterModesTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& mode) {
+                           return mode.param ? "Unnamed" : "Hidden";
+                         });
 
 TEST_F(ReplacingWriterTest, WritingReplacesTheFileThatMatchesWithoutRegardToCase) {
   std::filesystem::create_directory(Path("Sub"));
@@ -103,7 +120,7 @@ TEST_F(ReplacingWriterTest, TargetKeepsItsContentUntilTheClose) {
 // synchronisation once the new file is in place, whose failure is still
 // reported.  A folder that may not be read (the last call of the open) is
 // written to all the same, unsynchronised.
-TEST_F(ReplacingWriterTest, FailingCallsLeaveTheTargetAsItWas) {
+TEST_P(ReplacingWriterModesTest, FailingCallsLeaveTheTargetAsItWas) {
   const std::string content(150 * 1024, 'c');  // more than one buffer
   const auto write_all = [&] {
     OpenFile(1, Path("out.cnt"), FileMode::Writing);
@@ -179,7 +196,7 @@ TEST_F(ReplacingWriterTest, FullDiskLeavesNoPartialFile) {
 
 // An interrupt or a termination signal removes the temporaries of the files
 // being written, and the signal still ends the program.
-TEST_F(ReplacingWriterTest, StopSignalsRemoveTemporaries) {
+TEST_P(ReplacingWriterModesTest, StopSignalsRemoveTemporaries) {
   WriteText("warmup.cnt", "");  // the handlers are in place from the first write
   for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
     SCOPED_TRACE(signal_number);
@@ -205,6 +222,32 @@ TEST_F(ReplacingWriterTest, StopSignalsRemoveTemporaries) {
     EXPECT_EQ(ReadBytes("out.cnt"), "old");
     EXPECT_EQ(Entries(), (std::vector<std::string>{"out.cnt", "warmup.cnt"}));
   }
+}
+
+// The new content takes its target's place by a rename (a new file is given
+// its name), and the last step of the write synchronises the folder, opened
+// before anything was replaced.
+TEST_F(ReplacingWriterTest, TheFolderIsSynchronisedAfterTheLastRename) {
+  WriteBytes("out.cnt", "old");
+  std::vector<std::string> calls;
+  testing::RecordFileSystemCalls(&calls);
+  WriteText("out.cnt", "new");
+  const size_t first_write = calls.size();
+  WriteText("new.cnt", "made");
+  testing::RecordFileSystemCalls(nullptr);
+
+  ASSERT_GE(first_write, 2u);
+  EXPECT_TRUE(calls[first_write - 2].starts_with("RenameAt .out.cnt.qmtmp.") &&
+              calls[first_write - 2].ends_with(" out.cnt"))
+      << calls[first_write - 2];
+  EXPECT_EQ(calls[first_write - 1], "Fsync");
+  ASSERT_GE(calls.size(), 3u);
+  EXPECT_EQ(calls[calls.size() - 3], "LinkDescriptor new.cnt");
+  EXPECT_EQ(calls[calls.size() - 2], "Close");
+  EXPECT_EQ(calls.back(), "Fsync");
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "OpenAt ."), 4);  // each new file, each folder
+  EXPECT_EQ(ReadBytes("out.cnt"), "new");
+  EXPECT_EQ(ReadBytes("new.cnt"), "made");
 }
 
 }  // namespace
