@@ -144,12 +144,16 @@ int16_t SortCountFile(std::string_view request, EngineHost& host) {
   if (backup_error != 0) RaiseError(backup_error);
   if (way != BackupWay::kLinkedAtEnd) return SortEntries(names, split.option, table, {}, {});
 
+  // The input is held open and synchronised now, so that little is left
+  // for the end.
+  BackupLink link;
+  const bool linkable = link.Prepare(names.input, names.backup);
   bool linked = false;
   const auto copy_instead = [&] {
     if (!linked) CopyFile(names.input, names.backup);
   };
   const auto link_backup = [&] {
-    linked = LinkFile(names.input, names.backup, false);
+    linked = linkable && link.Make();
     if (!linked) CopyFile(names.input, names.backup);
   };
   // The output's folder is synchronised once it is in place; the backup's

@@ -80,34 +80,42 @@ bool Linkable(const ResolvedName& from, const ResolvedName& to) {
   return FolderStatus(*to.write.folder).st_dev == source.status.st_dev;
 }
 
-bool LinkFile(const ResolvedName& from, const ResolvedName& to, bool sync_folder) {
+BackupLink::~BackupLink() {
+  fs::CloseQuietly(fd_);
+}
+
+bool BackupLink::Prepare(const ResolvedName& from, const ResolvedName& to) {
   RaiseUnresolved(from);
   if (!from.exists) RaiseError(kFileNotFound);
   if (!Linkable(from, to)) return false;
   CheckWriteTarget(to, Targets::kRegularOnly);
   const WritePlace& source = from.write;
   const WritePlace& target = to.write;
-  if (target.exists && target.status.st_dev == source.status.st_dev &&
-      target.status.st_ino == source.status.st_ino) {
-    return true;  // already the backup
-  }
-  const int fd =
+  folder_ = target.folder;
+  entry_ = target.entry;
+  already_ = target.exists && target.status.st_dev == source.status.st_dev &&
+             target.status.st_ino == source.status.st_ino;
+  if (already_) return true;
+  fd_ =
       fs::OpenAt(source.folder->fd(), source.entry, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) RaiseFileError(errno);
-  const DescriptorCloser closer{fd};
+  if (fd_ < 0) RaiseFileError(errno);
   struct stat opened;
-  if (fs::Fstat(fd, &opened) != 0) RaiseFileError(errno);
+  if (fs::Fstat(fd_, &opened) != 0) RaiseFileError(errno);
   if (opened.st_dev != source.status.st_dev || opened.st_ino != source.status.st_ino ||
       opened.st_nlink != 1) {
     return false;
   }
-  if (fs::Fsync(fd) != 0) RaiseFileError(errno);
+  if (fs::Fsync(fd_) != 0) RaiseFileError(errno);
+  return true;
+}
 
+bool BackupLink::Make() {
+  if (already_) return true;
   bool copied_instead = false;
   int slot = -1;
   const std::string temporary =
-      MakeTemporary(*target.folder, target.entry, true, slot, [&](const std::string& entry) {
-        if (fs::LinkDescriptor(fd, target.folder->fd(), entry) == 0) return true;
+      MakeTemporary(*folder_, entry_, true, slot, [&](const std::string& entry) {
+        if (fs::LinkDescriptor(fd_, folder_->fd(), entry) == 0) return true;
         copied_instead = CopiedInstead(errno);
         return false;
       });
@@ -115,15 +123,19 @@ bool LinkFile(const ResolvedName& from, const ResolvedName& to, bool sync_folder
     if (copied_instead) return false;
     RaiseFileError(errno);
   }
-  const int error =
-      fs::RenameAt(target.folder->fd(), temporary, target.folder->fd(), target.entry) == 0 ? 0
-                                                                                           : errno;
+  const int error = fs::RenameAt(folder_->fd(), temporary, folder_->fd(), entry_) == 0 ? 0 : errno;
   // After a rename between two names of one file the hidden name is still
   // there; after a failed one too.
-  fs::UnlinkAtQuietly(target.folder->fd(), temporary);
+  fs::UnlinkAtQuietly(folder_->fd(), temporary);
   ReleaseTemporary(slot);
   if (error != 0) RaiseFileError(error);
-  if (sync_folder) SyncFolder(*target.folder);
+  return true;
+}
+
+bool LinkFile(const ResolvedName& from, const ResolvedName& to) {
+  BackupLink link;
+  if (!link.Prepare(from, to) || !link.Make()) return false;
+  SyncFolder(*to.write.folder);
   return true;
 }
 

@@ -3,6 +3,7 @@
 // regular file: an existing target of another kind is kAccessDenied.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "files/names.h"
@@ -24,14 +25,37 @@ void CopyFile(std::string_view from, std::string_view to);
 // `to`'s folder.  Raises what resolving either name kept.
 bool Linkable(const ResolvedName& from, const ResolvedName& to);
 
-// Makes `to` a hard link to `from`, replacing `to` whole (as Linkable says
-// it may), and synchronises `to`'s folder unless `sync_folder` is false (the
-// caller synchronises it later).  The data of `from` are synchronised
-// first, since once `from` is replaced they are the backup's alone.  False,
-// with nothing changed, where the link cannot be made after all (the caller
-// copies instead).  Raises the errors of CheckWriteTarget and the file
-// system's.
-bool LinkFile(const ResolvedName& from, const ResolvedName& to, bool sync_folder = true);
+// A backup to be made a hard link to its source, as Linkable says it may:
+// the source is held open and its data synchronised when it is prepared
+// (once the source is replaced they are the backup's alone), and the link
+// takes the backup's place, whole, when it is made.
+class BackupLink {
+ public:
+  BackupLink() = default;
+  ~BackupLink();
+  BackupLink(const BackupLink&) = delete;
+  BackupLink& operator=(const BackupLink&) = delete;
+
+  // False, with nothing held, where the link cannot be made (the caller
+  // copies instead).  Raises the errors of CheckWriteTarget and the file
+  // system's.
+  bool Prepare(const ResolvedName& from, const ResolvedName& to);
+
+  // Makes `to` the hard link, without synchronising its folder (the caller
+  // does, after the steps that go with it).  False, with nothing changed,
+  // where the link cannot be made after all.
+  bool Make();
+
+ private:
+  int fd_ = -1;
+  FolderRef folder_;
+  std::string entry_;
+  bool already_ = false;  // `to` is the source's hard link already
+};
+
+// Makes `to` a hard link to `from` (a BackupLink prepared and made) and
+// synchronises `to`'s folder; false where it cannot.
+bool LinkFile(const ResolvedName& from, const ResolvedName& to);
 bool LinkFile(std::string_view from, std::string_view to);
 
 // Replaces `name` by a copy of its own bytes, with its rights, so that no

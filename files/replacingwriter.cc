@@ -215,14 +215,17 @@ void ReplacingWriter::Place(const std::function<void()>& just_before) {
   }
   {
     const StopSignalsBlocked blocked;
-    // What can be done before `just_before` is, so that little stands
-    // between it and the replacement.
-    if (replaces_) GiveHiddenName();
     if (just_before) just_before();
-    if (replaces_ || !NameAsNew()) {
+    // A name is given only now, and the rename follows at once: what a
+    // SIGKILL, which cannot be held back, may leave is as small as can be.
+    if (!NameAsNew()) {
       GiveHiddenName();
       RenameIntoPlace();
     }
+    // The content was synchronised before: a close after the rename
+    // has nothing left to report.
+    fs::CloseQuietly(fd_);
+    fd_ = -1;
   }
   // The new file is in place; a failure to make its name last is still a
   // failure of the run.
@@ -236,32 +239,27 @@ void ReplacingWriter::CloseWritten() {
 }
 
 bool ReplacingWriter::NameAsNew() {
-  if (!unnamed_) return false;
+  if (!unnamed_ || replaces_) return false;
   if (fs::LinkDescriptor(fd_, folder_->fd(), entry_) != 0) {
     if (errno == EEXIST) return false;  // made meanwhile: replaced as any other
     Fail(FileErrorNumber(errno));
   }
   unnamed_ = false;
-  const int fd = fd_;
-  fd_ = -1;
-  if (fs::Close(fd) != 0) {
-    // There was no file of the name before: there is none after.
-    const int error = errno;
-    fs::UnlinkAtQuietly(folder_->fd(), entry_);
-    Fail(FileErrorNumber(error));
-  }
   return true;
 }
 
 void ReplacingWriter::GiveHiddenName() {
-  if (unnamed_) {
-    temporary_ = MakeTemporary(*folder_, entry_, false, slot_, [&](const std::string& entry) {
-      return fs::LinkDescriptor(fd_, folder_->fd(), entry) == 0;
-    });
-    if (temporary_.empty()) Fail(FileErrorNumber(errno));
-    unnamed_ = false;
+  if (!unnamed_) {
+    // A hidden temporary from the start, on a file system without unnamed
+    // files: closed before its rename, as any named file.
+    CloseWritten();
+    return;
   }
-  CloseWritten();
+  temporary_ = MakeTemporary(*folder_, entry_, false, slot_, [&](const std::string& entry) {
+    return fs::LinkDescriptor(fd_, folder_->fd(), entry) == 0;
+  });
+  if (temporary_.empty()) Fail(FileErrorNumber(errno));
+  unnamed_ = false;
 }
 
 void ReplacingWriter::RenameIntoPlace() {

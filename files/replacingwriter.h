@@ -109,7 +109,7 @@ class ReplacingWriter {
   // Gives a new file its name directly; false when one of that name is
   // there after all.
   bool NameAsNew();
-  // Gives the new content its hidden name, if it has none yet, and closes it.
+  // Gives the new content its hidden name, if it has none yet.
   void GiveHiddenName();
   void RenameIntoPlace();
   [[noreturn]] void Fail(int number);

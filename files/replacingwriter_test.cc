@@ -241,9 +241,8 @@ TEST_F(ReplacingWriterTest, TheFolderIsSynchronisedAfterTheLastRename) {
               calls[first_write - 2].ends_with(" out.cnt"))
       << calls[first_write - 2];
   EXPECT_EQ(calls[first_write - 1], "Fsync");
-  ASSERT_GE(calls.size(), 3u);
-  EXPECT_EQ(calls[calls.size() - 3], "LinkDescriptor new.cnt");
-  EXPECT_EQ(calls[calls.size() - 2], "Close");
+  ASSERT_GE(calls.size(), 2u);
+  EXPECT_EQ(calls[calls.size() - 2], "LinkDescriptor new.cnt");
   EXPECT_EQ(calls.back(), "Fsync");
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "OpenAt ."), 4);  // each new file, each folder
   EXPECT_EQ(ReadBytes("out.cnt"), "new");
