@@ -2,6 +2,7 @@
 
 #include "files/console.h"
 
+#include <cerrno>
 #include <string>
 
 #include "files/filesystem.h"
@@ -20,13 +21,20 @@ struct ConsoleState {
   int column = 0;         // of the cursor, 0 at the start of a line
   std::string pending;
   bool failed = false;  // standard output failed: later output goes nowhere
+  bool closed = false;  // standard output was closed at the start
   console::Observer* observer = nullptr;
   std::string line;  // what the observer gets at the line's end
 };
 
-// The one console of the program.
-ConsoleState& TheConsole() {
+// The one console of the program, as it stands.
+ConsoleState& ConsoleStateOnly() {
   static ConsoleState state;
+  return state;
+}
+
+// The console, ready to write: set up on first use.
+ConsoleState& TheConsole() {
+  ConsoleState& state = ConsoleStateOnly();
   if (!state.initialised) {
     state.initialised = true;
     state.terminal = fs::StandardOutputIsTerminal();
@@ -45,7 +53,8 @@ int Width(const ConsoleState& state) {
 // report run as if the output had gone out.
 void WriteOut(ConsoleState& state, std::string_view bytes) {
   if (state.failed) return;
-  const int error = fs::WriteStandardOutput(bytes.data(), bytes.size());
+  // The null device in a closed descriptor's place would take the bytes.
+  const int error = state.closed ? EBADF : fs::WriteStandardOutput(bytes.data(), bytes.size());
   if (error == 0) return;
   state.failed = true;
   state.pending.clear();
@@ -116,6 +125,11 @@ void Flush() {
   ConsoleState& state = TheConsole();
   if (state.pending.empty()) return;
   WritePending(state);
+}
+
+void MarkOutputClosed() {
+  // Before the memory reserve: nothing is set up, nothing allocated.
+  ConsoleStateOnly().closed = true;
 }
 
 void SetObserver(Observer* observer) {

@@ -37,6 +37,12 @@ void WriteItem(std::string_view item);
 void EndLine();
 void Flush();
 
+// Standard output was closed when the program started, and the null device
+// stands in its place: the first write fails as a failed write of standard
+// output does (ConsoleWriteError, EBADF), and nothing goes out after it.
+// Allocates nothing.
+void MarkOutputClosed();
+
 // Someone who shows the console's lines elsewhere as well (the window of
 // quillmere): told of each line as it ends, without its line end and whole
 // even where a terminal breaks it.  What goes to standard output is the same

@@ -47,6 +47,7 @@ StreamEnds OpenStream(const Stream& stream) {
   int pipe_ends[2];
   switch (stream.kind) {
     case Stream::kInherit:
+    case Stream::kClosed:
       break;
     case Stream::kFile:
       ends.child = open(stream.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -83,12 +84,16 @@ bool SetLimit(int resource, long value) {
 // In the child after fork: only async-signal-safe calls until exec.
 [[noreturn]] void ExecChild(const Command& command, int in, int out, int err, char* const argv[],
                             char* const envp[]) {
-  // A stream that could not be opened is -1, like one inherited.
-  const bool out_wanted = command.out.kind != Stream::kInherit;
-  const bool err_wanted = command.err.kind != Stream::kInherit;
-  if (in < 0 || dup2(in, 0) < 0) _exit(126);
-  if (out_wanted && (out < 0 || dup2(out, 1) < 0)) _exit(126);
-  if (err_wanted && (err < 0 || dup2(err, 2) < 0)) _exit(126);
+  // A stream that could not be opened is -1, like one inherited or closed.
+  const auto wanted = [](const Stream& stream) {
+    return stream.kind != Stream::kInherit && stream.kind != Stream::kClosed;
+  };
+  if (!command.input_closed && (in < 0 || dup2(in, 0) < 0)) _exit(126);
+  if (wanted(command.out) && (out < 0 || dup2(out, 1) < 0)) _exit(126);
+  if (wanted(command.err) && (err < 0 || dup2(err, 2) < 0)) _exit(126);
+  if (command.input_closed) close(0);
+  if (command.out.kind == Stream::kClosed) close(1);
+  if (command.err.kind == Stream::kClosed) close(2);
   if (!command.folder.empty() && chdir(command.folder.c_str()) != 0) _exit(126);
   for (int fd = 3; fd < kDescriptorsToClose; ++fd) close(fd);
   for (const int s : kEndingSignals) signal(s, SIG_DFL);
@@ -141,8 +146,10 @@ StartedProgram StartProgram(const Command& command) {
   const std::vector<char*> argv = Pointers(arguments);
   const std::vector<char*> envp = Pointers(environment);
 
-  int in = open(command.input.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) ADD_FAILURE() << command.input << ": " << std::strerror(errno);
+  int in = command.input_closed ? -1 : open(command.input.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0 && !command.input_closed) {
+    ADD_FAILURE() << command.input << ": " << std::strerror(errno);
+  }
   StreamEnds out = OpenStream(command.out);
   StreamEnds err = OpenStream(command.err);
 

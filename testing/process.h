@@ -27,6 +27,7 @@ struct Stream {
     kInherit,     // this process's own, so it shows in the test's log
     kFile,        // `path` opened for writing, e.g. "/dev/full"
     kClosedPipe,  // a pipe whose reading end is closed before the program starts
+    kClosed,      // no descriptor at all: the program starts with it closed
   };
   Kind kind = kCapture;
   std::string path;  // kFile only
@@ -41,6 +42,7 @@ struct Command {
   std::vector<std::string> env;     // "NAME=VALUE", added to ChildEnvironment()
   bool inherit_environment = true;  // false: `env` is the whole environment
   std::string input = "/dev/null";  // the file read as standard input
+  bool input_closed = false;        // true: no standard input at all, `input` unused
   Stream out;
   Stream err;
   Limits limits;

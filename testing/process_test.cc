@@ -100,6 +100,18 @@ TEST(RunProgramTest, StandardOutputToAFileOrAClosedPipe) {
   EXPECT_EQ(RunProgram(command).status, -SIGPIPE);
 }
 
+// Each standard descriptor may be closed when the program starts, and the
+// others stay open.
+TEST(RunProgramTest, AStandardDescriptorMayStartClosed) {
+  for (const int fd : {0, 1, 2}) {
+    Command command = Shell("for n in 0 1 2; do test -e /proc/$$/fd/$n || exit $((10 + n)); done");
+    command.input_closed = fd == 0;
+    if (fd == 1) command.out.kind = Stream::kClosed;
+    if (fd == 2) command.err.kind = Stream::kClosed;
+    EXPECT_EQ(RunProgram(command).status, 10 + fd);
+  }
+}
+
 // A traced program stops at its exec; the end its tracer waits for is the
 // run's end.
 TEST(RunProgramTest, ATracedProgramStopsAtItsExec) {

@@ -374,6 +374,106 @@ TEST(ProcessTest, AClosedPipeEndsTheProgramBySigpipe) {
   EXPECT_EQ(folder.List(), (Files{{"T.TXT", "b a b\r\n"}, {"T.CNT", "A, 1\r\nB, 2\r\n"}}));
 }
 
+// A standard descriptor closed at the start is never another file: the null
+// device takes its place.  Reading a closed standard input or writing a
+// closed standard output is an error of one line and status 2, with nothing
+// written; what would go to a closed standard error is lost.  The files stay
+// as they were.
+TEST(ProcessTest, AClosedStandardDescriptorIsNeverAnotherFile) {
+  const std::string totals = "Total number of words=  3 \r\nNumber of different words=  2 \r\n";
+  const char view[] = "menu 600\nfile W.CNT\nok\nmenu 500\nyes\n";
+  struct Case {
+    const char* name;
+    int closed;  // the descriptor closed at the start
+    std::string program;
+    std::vector<std::string> args;
+    std::string script;
+    std::string out;
+    std::string err;
+    int status;
+  };
+  const Case cases[] = {
+      {"cntstat reads no standard input", 0, CNTSTAT_PATH, {"W.CNT"}, "", totals, "", 0},
+      {"cntstat's totals",
+       1,
+       CNTSTAT_PATH,
+       {"W.CNT"},
+       "",
+       "",
+       "cntstat: write error: Bad file descriptor\n",
+       2},
+      {"cntstat writes no standard error", 2, CNTSTAT_PATH, {"W.CNT"}, "", totals, "", 0},
+      {"cntwords reading a file and then standard input",
+       0,
+       CNTWORDS_PATH,
+       {"A.TXT", "-"},
+       "",
+       "",
+       "cntwords: standard input: Bad file descriptor\n",
+       2},
+      {"cntwords reading standard input for -o",
+       0,
+       CNTWORDS_PATH,
+       {"-o", "OUT.CNT"},
+       "",
+       "",
+       "cntwords: standard input: Bad file descriptor\n",
+       2},
+      {"cntwords's result",
+       1,
+       CNTWORDS_PATH,
+       {"A.TXT"},
+       "",
+       "",
+       "cntwords: standard output: Bad file descriptor\n",
+       2},
+      {"cntwords reporting a missing file",
+       2,
+       CNTWORDS_PATH,
+       {"-o", "OUT.CNT", "A.TXT", "missing"},
+       "",
+       "",
+       "",
+       2},
+      {"quillmere reads no standard input", 0, QUILLMERE_PATH, {}, view, totals, "", 0},
+      // The console is written out when the view's box is shown, which the
+      // failure ends: the script counterpart reports the steps unused.
+      {"quillmere's console",
+       1,
+       QUILLMERE_PATH,
+       {},
+       view,
+       "",
+       "script line 3: 3 steps left unused when the program ended\n"
+       "quillmere: write error: Bad file descriptor\n",
+       2},
+      {"quillmere reporting a script error",
+       2,
+       QUILLMERE_PATH,
+       {},
+       "menu 600\nfile W.CNT\nok\nmenu 500\nno\n",
+       totals,
+       "",
+       4},
+  };
+  const Files before = {
+      {"A.TXT", "b a b\r\n"}, {"W.CNT", "B, 1\r\nA, 2\r\n"}, {"OUT.CNT", "OLD, 1\r\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + ", descriptor " + std::to_string(c.closed) + " closed");
+    Folder folder;
+    folder.Put(before);
+    Launch launch = LaunchOf(c.program, c.args, c.script);
+    launch.command.input_closed = c.closed == 0;
+    if (c.closed == 1) launch.command.out.kind = Stream::kClosed;
+    if (c.closed == 2) launch.command.err.kind = Stream::kClosed;
+    const Outcome outcome = RunLaunch(launch, folder);
+    EXPECT_EQ(outcome.run.status, c.status);
+    EXPECT_EQ(outcome.run.out, c.out);
+    EXPECT_EQ(outcome.run.err, c.err);
+    EXPECT_EQ(folder.List(), before);
+  }
+}
+
 // From too little memory to load the program up to plenty: every run that
 // gets past the dynamic loader ends with a status of its own (error 7 when
 // memory runs out), never by a signal, and never leaves a temporary.  The

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -41,9 +42,13 @@ class QuillmereTest : public ::testing::Test {
     }
   }
 
-  Session Run(const std::string& script, const std::vector<std::string>& args = {}) const {
+  // Runs `script` with the transcript beside it, or in `transcript_file` when
+  // that names a file.
+  Session Run(const std::string& script, const std::vector<std::string>& args = {},
+              const stdfs::path& transcript_file = {}) const {
     const stdfs::path script_path = base_ / "script";
-    const stdfs::path transcript_path = base_ / "transcript";
+    const stdfs::path transcript_path =
+        transcript_file.empty() ? base_ / "transcript" : transcript_file;
     qm::testing::WriteFile(script_path, script);
 
     qm::testing::Command command;
@@ -232,6 +237,46 @@ TEST_P(SessionTest, Runs) {
 
 INSTANTIATE_TEST_SUITE_P(Quillmere, SessionTest, ::testing::ValuesIn(kSessions),
                          [](const auto& test) { return std::string(test.param.name); });
+
+// The transcript replaces only an empty file or an earlier transcript; over
+// any other file the program ends at once with status 3 and one line, and
+// the file stays as it was.
+TEST_F(QuillmereTest, TheTranscriptReplacesOnlyATranscript) {
+  const std::string earlier = "BridgeOpen(\"QLM\", 1)\nBridgeStatus() -> 0\n";
+  struct {
+    const char* name;
+    std::string before;
+    bool replaced;
+  } const kCases[] = {
+      {"an empty file", "", true},
+      {"an earlier transcript", earlier, true},
+      {"the transcript of a refused connection", "# 1: refuse\n" + earlier, true},
+      {"a text", "the cat saw the other cat\r\n", false},
+      {"a count file", "CAT, 2\r\nTHE, 2\r\n", false},
+      {"a file that names BridgeOpen( later", "notes\n" + earlier, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    stdfs::remove_all(work());
+    stdfs::create_directory(work());
+    const stdfs::path transcript = work() / "T.TXT";
+    Put({{"T.TXT", c.before}});
+    const Session s = Run("menu 100\nfile T.TXT\nok\nmenu 500\nyes\n", {}, transcript);
+    if (c.replaced) {
+      EXPECT_EQ(s.status, 0) << s.err;
+      EXPECT_EQ(s.transcript.front(), R"(BridgeOpen("QLM", 1))");
+      EXPECT_EQ(s.transcript.back(), "BridgeClose()");
+    } else {
+      EXPECT_EQ(s.status, 3);
+      EXPECT_EQ(s.err, "quillmere: cannot write the transcript \"" + transcript.string() +
+                           "\" named by QLM_TRANSCRIPT: it is neither empty nor a transcript, "
+                           "and is left as it was\n");
+      EXPECT_EQ(s.out, "");
+      EXPECT_EQ(ReadFile(transcript), c.before);
+      EXPECT_EQ(std::distance(stdfs::directory_iterator(work()), {}), 1);  // nothing counted
+    }
+  }
+}
 
 TEST_F(QuillmereTest, HelpAndVersionAnswerWithoutAnyWindow) {
   struct {

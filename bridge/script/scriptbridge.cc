@@ -589,6 +589,32 @@ int OpenNow(const std::string& path, int flags, mode_t mode = 0) {
   return fd;
 }
 
+// Enough of a file to see whether it begins as a transcript: the line of a
+// refusing step and the line of BridgeOpen.
+constexpr size_t kTranscriptStart = 4096;
+
+// Why a new transcript may not replace `path`, a regular file that is not
+// empty and whose status is `status`; "" when it is an earlier transcript.
+// It is read through a descriptor of its own, for the transcript's is open
+// for writing alone.
+std::string WhyNotReplaced(const std::string& path, const struct stat& status) {
+  const int fd = OpenNow(path, O_RDONLY);
+  if (fd < 0) {
+    return std::string("it cannot be read to see whether it is a transcript: ") +
+           std::strerror(errno);
+  }
+  char start[kTranscriptStart];
+  ssize_t n = -1;
+  struct stat read_status;
+  if (::fstat(fd, &read_status) == 0 && SameFile(read_status, status)) {
+    do n = ::pread(fd, start, sizeof start, 0);
+    while (n < 0 && errno == EINTR);
+  }
+  ::close(fd);
+  if (n > 0 && BeginsAsTranscript(std::string_view(start, static_cast<size_t>(n)))) return "";
+  return "it is neither empty nor a transcript, and is left as it was";
+}
+
 }  // namespace
 
 std::unique_ptr<Bridge> OpenScriptBridge(const std::string& script_path,
@@ -644,6 +670,11 @@ std::unique_ptr<Bridge> OpenScriptBridge(const std::string& script_path,
           SameFile(status, resource_status)) {
         return refuse_as("it is the resource script \"" + path + "\"");
       }
+    }
+    // Only an empty file or an earlier transcript is replaced.
+    if (S_ISREG(status.st_mode) && status.st_size > 0) {
+      const std::string reason = WhyNotReplaced(transcript_path, status);
+      if (!reason.empty()) return refuse_as(reason);
     }
     if (S_ISREG(status.st_mode) && ::ftruncate(fd, 0) != 0) {
       return refuse_as(std::strerror(errno));

@@ -18,7 +18,23 @@ int HexValue(char c) {
   return -1;
 }
 
+// Whether `line` is the line of a consumed step: "# N: STEP".
+bool IsStepLine(std::string_view line) {
+  if (!line.starts_with("# ")) return false;
+  line.remove_prefix(2);
+  const size_t digits = line.find_first_not_of("0123456789");
+  return digits > 0 && digits != std::string_view::npos && line.substr(digits).starts_with(": ");
+}
+
 }  // namespace
+
+bool BeginsAsTranscript(std::string_view start) {
+  constexpr std::string_view kOpen = "BridgeOpen(";
+  if (start.starts_with(kOpen)) return true;
+  const size_t end = start.find('\n');
+  return end != std::string_view::npos && IsStepLine(start.substr(0, end)) &&
+         start.substr(end + 1).starts_with(kOpen);
+}
 
 std::string QuoteText(std::string_view text) {
   std::string out;

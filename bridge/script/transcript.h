@@ -27,6 +27,13 @@ std::string QuoteText(std::string_view text);
 // failure stores what is wrong in `problem` and returns false.
 bool UnquoteText(std::string_view quoted, std::string& text, size_t& end, std::string& problem);
 
+// Whether `start`, the first bytes of a file, begins as a transcript does:
+// with the line of BridgeOpen, or, where the script's first step refused
+// the connection, with that step's line ("# 1: refuse") and then the line of
+// BridgeOpen.  A file that does is an earlier transcript, which a new one
+// may replace.
+bool BeginsAsTranscript(std::string_view start);
+
 // A 16-bit value as the transcript writes it: unsigned decimal.
 std::string Unsigned16(int16_t value);
 

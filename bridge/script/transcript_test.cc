@@ -64,6 +64,28 @@ TEST(TranscriptTest, RejectsMalformedQuotedTexts) {
   }
 }
 
+// What a new transcript may replace: an earlier one, also of a script that
+// refused the connection; a file that only holds such a line later is none.
+TEST(TranscriptTest, BeginsAsTranscriptOnlyWithTheOpeningCall) {
+  const char* const transcripts[] = {
+      "BridgeOpen(\"QLM\", 1)\nBridgeStatus() -> 0\n",
+      "BridgeOpen(\"QLM\", 1)",
+      "# 1: refuse\nBridgeOpen(\"QLM\", 1)\nBridgeStatus() -> 1\n",
+  };
+  for (const char* start : transcripts) EXPECT_TRUE(BeginsAsTranscript(start)) << start;
+  const char* const others[] = {
+      "the cat saw the other cat\r\nBridgeOpen(\"QLM\", 1)\n",
+      "THE, 3\r\nCAT, 1\r\n",
+      "notes: BridgeOpen(\"QLM\", 1)\n",
+      " BridgeOpen(\"QLM\", 1)\n",
+      "BridgeOpen\n",
+      "# refuse\nBridgeOpen(\"QLM\", 1)\n",
+      "# 1: refuse",
+      "",
+  };
+  for (const char* start : others) EXPECT_FALSE(BeginsAsTranscript(start)) << start;
+}
+
 TEST(TranscriptTest, CallLinesWriteSixteenBitValuesUnsigned) {
   EXPECT_EQ(CallLine("BridgeOpen").Text("QLM").Number(1).str(), "BridgeOpen(\"QLM\", 1)");
   EXPECT_EQ(CallLine("BridgeClose").str(), "BridgeClose()");

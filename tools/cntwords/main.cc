@@ -19,6 +19,7 @@
 #include "core/version.h"
 #include "files/filesystem.h"
 #include "files/linefiles.h"
+#include "run/process.h"
 #include "run/runmain.h"
 #include "run/temporaries.h"
 #include "tools/cntwords/counter.h"
@@ -80,8 +81,14 @@ unsigned long long InputSize(const std::vector<std::string>& inputs) {
   return total;
 }
 
-// Opens an input; -1 after a complaint.
-int OpenInput(const std::string& name) {
+// Opens an input; -1 after a complaint.  A standard input that was closed
+// at the start (`input_closed`) is not read: the null device in its place
+// would pass for an empty text.
+int OpenInput(const std::string& name, bool input_closed) {
+  if (name == "-" && input_closed) {
+    ComplainAboutInput(name, SystemCallError(EBADF));
+    return -1;
+  }
   if (name == "-") return STDIN_FILENO;
   const int fd = fs::Open(name, O_RDONLY | O_CLOEXEC);
   if (fd < 0) ComplainAboutInput(name, SystemCallError(errno));
@@ -93,14 +100,15 @@ void CloseInput(int fd) {
 }
 
 // Counts the words of every input; a file that fails is reported and
-// `status` set, the others are counted.
+// `status` set, and the others are still read, so that each failure is
+// reported.
 std::vector<Entry> CountInputs(const Options& options, const std::vector<std::string>& inputs,
-                               int& status) {
+                               bool input_closed, int& status) {
   ProgressLine progress(options.progress, InputSize(inputs));
   Counter counter(options.jobs, kDefaultChunkSize);
   unsigned long long before = 0;
   for (const std::string& name : inputs) {
-    const int fd = OpenInput(name);
+    const int fd = OpenInput(name, input_closed);
     if (fd < 0) {
       status = kStatusError;
       continue;
@@ -124,10 +132,11 @@ std::vector<Entry> CountInputs(const Options& options, const std::vector<std::st
 }
 
 // Adds up the partial counts of every input, as CountInputs does.
-std::vector<Entry> MergeInputs(const std::vector<std::string>& inputs, int& status) {
+std::vector<Entry> MergeInputs(const std::vector<std::string>& inputs, bool input_closed,
+                               int& status) {
   WordCounts counts;
   for (const std::string& name : inputs) {
-    const int fd = OpenInput(name);
+    const int fd = OpenInput(name, input_closed);
     if (fd < 0) {
       status = kStatusError;
       continue;
@@ -146,14 +155,20 @@ std::vector<Entry> MergeInputs(const std::vector<std::string>& inputs, int& stat
   return entries;
 }
 
+// Writes `text` to standard output; false after a complaint.  A standard
+// output that was closed at the start (`output_closed`) is not written: the
+// null device in its place would take the text.
+bool WriteStandardOutput(std::string_view text, bool output_closed) {
+  if (!output_closed && WriteAll(STDOUT_FILENO, text)) return true;
+  Complain(AboutFile("standard output", SystemCallError(output_closed ? EBADF : errno)));
+  return false;
+}
+
 // Writes the result: to standard output, or replacing the file `output`
 // whole.  False after a complaint.
-bool WriteResult(const std::optional<std::string>& output, std::string_view text) {
-  if (!output) {
-    if (WriteAll(STDOUT_FILENO, text)) return true;
-    Complain(AboutFile("standard output", SystemCallError(errno)));
-    return false;
-  }
+bool WriteResult(const std::optional<std::string>& output, std::string_view text,
+                 bool output_closed) {
+  if (!output) return WriteStandardOutput(text, output_closed);
   try {
     OpenFile(1, *output, FileMode::Writing);
     PrintText(1, text);
@@ -166,7 +181,7 @@ bool WriteResult(const std::optional<std::string>& output, std::string_view text
   }
 }
 
-int Run(const std::vector<std::string>& args) {
+int Run(const std::vector<std::string>& args, const ClosedStandardDescriptors& closed) {
   Options options;
   try {
     options = ParseOptions(args);
@@ -175,19 +190,19 @@ int Run(const std::vector<std::string>& args) {
     WriteAll(STDERR_FILENO, "Try 'cntwords --help' for more information.\n");
     return kStatusUsageError;
   }
-  if (options.help) {
-    return WriteAll(STDOUT_FILENO, UsageText(CntwordsTable())) ? kStatusSuccess : kStatusError;
-  }
-  if (options.version) {
-    return WriteAll(STDOUT_FILENO, VersionText("cntwords")) ? kStatusSuccess : kStatusError;
+  if (options.help || options.version) {
+    const std::string text = options.help ? UsageText(CntwordsTable()) : VersionText("cntwords");
+    return WriteStandardOutput(text, closed.output) ? kStatusSuccess : kStatusError;
   }
 
   if (options.jobs == 0) options.jobs = ProcessorCount();
   std::vector<std::string> inputs = options.files;
   if (inputs.empty()) inputs.emplace_back("-");
   int status = kStatusSuccess;
-  std::vector<Entry> entries =
-      options.merge ? MergeInputs(inputs, status) : CountInputs(options, inputs, status);
+  std::vector<Entry> entries = options.merge ? MergeInputs(inputs, closed.input, status)
+                                             : CountInputs(options, inputs, closed.input, status);
+  // A run that failed writes nothing: its count would lack what was not read.
+  if (status != kStatusSuccess) return status;
   SortEntries(entries, options.order, static_cast<size_t>(options.jobs));
   if (options.top && *options.top < entries.size()) entries.resize(*options.top);
   if (options.format == Format::kCnt) {
@@ -195,17 +210,19 @@ int Run(const std::vector<std::string>& args) {
       Complain("warning: " + warning);
     }
   }
-  if (!WriteResult(options.output, FormatEntries(entries, options.format))) status = kStatusError;
-  return status;
+  const bool written =
+      WriteResult(options.output, FormatEntries(entries, options.format), closed.output);
+  return written ? kStatusSuccess : kStatusError;
 }
 
-// Run on the command line `argc`, `argv`.  A failure that is none of
+// Run on the command line `argc`, `argv`, leaving alone the standard
+// descriptors that were `closed` at the start.  A failure that is none of
 // cntwords' own (memory ran out, a thread could not start) ends the run with
 // "cntwords: " and what it says, status kStatusError: the run wrapper would
 // report it on standard output, in the legacy tools' words.
-int RunReportingFailures(int argc, char** argv) {
+int RunReportingFailures(int argc, char** argv, const ClosedStandardDescriptors& closed) {
   try {
-    return Run(std::vector<std::string>(argv + 1, argv + argc));
+    return Run(std::vector<std::string>(argv + 1, argv + argc), closed);
   } catch (const std::exception& failure) {
     Complain(failure.what());
     return kStatusError;
@@ -218,10 +235,13 @@ int RunReportingFailures(int argc, char** argv) {
 // Not RunMain: cntwords reads its arguments one by one (a name may hold a
 // blank), takes --help and --version anywhere on its command line, and
 // writes them without the console's line breaking and write-error line.
-// Nor its memory reserve, whose report is the legacy tools' line; only its
-// signals, so that a write beyond the file-size limit fails like a full
-// disk and the temporary of -o FILE is removed.
+// Nor its memory reserve, whose report is the legacy tools' line; only the
+// standard descriptors, and its signals, so that a write beyond the
+// file-size limit fails like a full disk and the temporary of -o FILE is
+// removed.
 int main(int argc, char** argv) {
+  const qm::ClosedStandardDescriptors closed = qm::EnsureStandardDescriptors();
   qm::PrepareSignals();
-  return qm::RunToEnd("cntwords", [&] { return qm::words::RunReportingFailures(argc, argv); });
+  return qm::RunToEnd("cntwords",
+                      [&] { return qm::words::RunReportingFailures(argc, argv, closed); });
 }

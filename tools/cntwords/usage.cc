@@ -47,7 +47,7 @@ constexpr OptionEntry kEntries[] = {
 constexpr ExitStatus kStatuses[] = {
     {0, "the result was written"},
     {1, "a usage error"},
-    {2, "a file could not be read or written (the other files were counted)"},
+    {2, "a file could not be read or written; nothing was written"},
 };
 
 constexpr OptionTable kTable{
