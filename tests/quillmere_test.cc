@@ -2,6 +2,8 @@
 // user actions in, console bytes, files, exit status and transcript out.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <iterator>
@@ -276,6 +278,27 @@ TEST_F(QuillmereTest, TheTranscriptReplacesOnlyATranscript) {
       EXPECT_EQ(std::distance(stdfs::directory_iterator(work()), {}), 1);  // nothing counted
     }
   }
+}
+
+// In a sticky folder that everyone may write, a transcript file planted by
+// another user (neither the caller nor the folder's owner) is refused, even
+// an empty one: status 3, one line, the file as it was.
+TEST_F(QuillmereTest, APlantedTranscriptIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "planting a file as another user needs the superuser";
+  const stdfs::path transcript = work() / "SESSION.LOG";
+  Put({{"SESSION.LOG", ""}});
+  ASSERT_EQ(chown(transcript.c_str(), 4242, 4343), 0);
+  ASSERT_EQ(chmod(transcript.c_str(), 0666), 0);
+  ASSERT_EQ(chmod(work().c_str(), 01777), 0);
+  const Session s = Run("menu 500\nyes\n", {}, transcript);
+  EXPECT_EQ(s.status, 3);
+  EXPECT_EQ(s.err, "quillmere: cannot write the transcript \"" + transcript.string() +
+                       "\" named by QLM_TRANSCRIPT: it belongs to another user, in a folder "
+                       "that everyone may write\n");
+  EXPECT_EQ(ReadFile(transcript), "");
+  struct stat status {};
+  ASSERT_EQ(stat(transcript.c_str(), &status), 0);
+  EXPECT_EQ(status.st_uid, 4242u);
 }
 
 TEST_F(QuillmereTest, HelpAndVersionAnswerWithoutAnyWindow) {

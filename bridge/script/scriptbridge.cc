@@ -589,6 +589,19 @@ int OpenNow(const std::string& path, int flags, mode_t mode = 0) {
   return fd;
 }
 
+// Whether the existing file of `status`, named `path`, was planted by another
+// user: it belongs to neither the caller nor the owner of its folder, a
+// sticky folder that everyone may write.  The transcript would hand the
+// session to the planter.
+bool PlantedByAnother(const std::string& path, const struct stat& status) {
+  const std::string folder = DirectoryOf(path);
+  struct stat folder_status;
+  if (::stat(folder.empty() ? "." : folder.c_str(), &folder_status) != 0) return false;
+  const bool shared =
+      (folder_status.st_mode & S_ISVTX) != 0 && (folder_status.st_mode & S_IWOTH) != 0;
+  return shared && status.st_uid != ::geteuid() && status.st_uid != folder_status.st_uid;
+}
+
 // Enough of a file to see whether it begins as a transcript: the line of a
 // refusing step and the line of BridgeOpen.
 constexpr size_t kTranscriptStart = 4096;
@@ -660,6 +673,9 @@ std::unique_ptr<Bridge> OpenScriptBridge(const std::string& script_path,
     };
     struct stat status;
     if (::fstat(fd, &status) != 0) return refuse_as(std::strerror(errno));
+    if (!created && PlantedByAnother(transcript_path, status)) {
+      return refuse_as("it belongs to another user, in a folder that everyone may write");
+    }
     if (SameFile(status, script_status)) return refuse_as("it is the script");
     // Names are matched without regard to case, so even a new file may be
     // the one found for a resource script.
