@@ -82,6 +82,7 @@ bool Linkable(const ResolvedName& from, const ResolvedName& to) {
 
 BackupLink::~BackupLink() {
   fs::CloseQuietly(fd_);
+  fs::CloseQuietly(replaced_fd_);
 }
 
 bool BackupLink::Prepare(const ResolvedName& from, const ResolvedName& to) {
@@ -93,6 +94,7 @@ bool BackupLink::Prepare(const ResolvedName& from, const ResolvedName& to) {
   const WritePlace& target = to.write;
   folder_ = target.folder;
   entry_ = target.entry;
+  replaces_ = target.exists;
   already_ = target.exists && target.status.st_dev == source.status.st_dev &&
              target.status.st_ino == source.status.st_ino;
   if (already_) return true;
@@ -111,6 +113,12 @@ bool BackupLink::Prepare(const ResolvedName& from, const ResolvedName& to) {
 
 bool BackupLink::Make() {
   if (already_) return true;
+  // A new backup is given its name in one step, with no hidden name between.
+  if (!replaces_) {
+    if (fs::LinkDescriptor(fd_, folder_->fd(), entry_) == 0) return true;
+    if (CopiedInstead(errno)) return false;
+    if (errno != EEXIST) RaiseFileError(errno);
+  }
   bool copied_instead = false;
   int slot = -1;
   const std::string temporary =

@@ -48,9 +48,13 @@ class BackupLink {
 
  private:
   int fd_ = -1;
+  // The backup replaced, held open so that its data are let go only after
+  // the steps that must be quick.
+  int replaced_fd_ = -1;
   FolderRef folder_;
   std::string entry_;
-  bool already_ = false;  // `to` is the source's hard link already
+  bool already_ = false;   // `to` is the source's hard link already
+  bool replaces_ = false;  // an entry of `to`'s name is there
 };
 
 // Makes `to` a hard link to `from` (a BackupLink prepared and made) and

@@ -27,12 +27,19 @@ int failing_error = 0;
 std::vector<std::string>* call_record = nullptr;
 bool unnamed_files_refused = false;
 
-// Counts one call, named `call` (with `detail`, the entry it takes, for the
-// record); true when this call is the one to fail (errno is set).
-bool FailThisCall(const char* call, std::string_view detail = {}) {
+// Counts one call, named `call` (with `detail` and `more`, the entries it
+// takes, for the record); true when this call is the one to fail (errno is
+// set).  Nothing is built unless a record is kept.
+bool FailThisCall(const char* call, std::string_view detail = {}, std::string_view more = {}) {
   ++calls_made;
   if (call_record != nullptr) {
-    call_record->push_back(std::string(call) + (detail.empty() ? "" : " ") + std::string(detail));
+    std::string& line = call_record->emplace_back(call);
+    for (std::string_view part : {detail, more}) {
+      if (part.empty()) continue;
+      line.reserve(line.size() + 1 + part.size());
+      line.push_back(' ');
+      line.insert(line.end(), part.begin(), part.end());
+    }
   }
   if (calls_made != failing_call) return false;
   errno = failing_error;
@@ -193,7 +200,7 @@ int LinkDescriptor(int fd, int folder, const std::string& entry) {
 }
 
 int RenameAt(int from_folder, const std::string& from, int to_folder, const std::string& to) {
-  if (FailThisCall("RenameAt", from + " " + to)) return -1;
+  if (FailThisCall("RenameAt", from, to)) return -1;
   return ::renameat(from_folder, from.c_str(), to_folder, to.c_str());
 }
 

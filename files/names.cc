@@ -256,7 +256,7 @@ WritePlace PlaceOf(Walk walk, const FoundEntry& found) {
     if (fs::Fstat(fd, &status) != 0) RaiseFileError(errno);
     if (!S_ISLNK(status.st_mode)) return {walk.folder, entry, true, status, walk.refused};
     entry = FollowLink(walk, opened, status);
-    if (entry.empty()) entry = ".";  // the link reaches a folder
+    if (entry.empty()) entry.assign(1, '.');  // the link reaches a folder
   }
 }
 

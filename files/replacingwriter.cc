@@ -52,12 +52,6 @@ bool TakeAccessRights(int fd, const struct stat& model) {
   return group_kept;
 }
 
-// Closes a descriptor when it goes out of scope.
-struct DescriptorCloser {
-  int fd;
-  ~DescriptorCloser() { fs::CloseQuietly(fd); }
-};
-
 }  // namespace
 
 void CheckWriteTarget(const ResolvedName& name, Targets targets) {
@@ -86,6 +80,7 @@ ReplacingWriter::ReplacingWriter() {
 ReplacingWriter::~ReplacingWriter() {
   Abandon();
   fs::CloseQuietly(sync_fd_);
+  fs::CloseQuietly(replaced_fd_);
 }
 
 std::unique_ptr<ReplacingWriter> ReplacingWriter::Create(const ResolvedName& name,
@@ -127,16 +122,16 @@ void ReplacingWriter::OpenDirectly(const WritePlace& place) {
 }
 
 void ReplacingWriter::OpenTemporary(const WritePlace& place, const RightsModel* model) {
-  // The rights of the file replaced, when no other model is given.
+  // The file replaced: the rights of the new file when no other model is
+  // given.  It is held open until the new file has taken its place, so that
+  // its data are let go only then, after the rename, which stays short.
   RightsModel replaced;
-  int replaced_fd = -1;
-  if (model == nullptr && place.exists && S_ISREG(place.status.st_mode)) {
-    replaced_fd = fs::OpenAt(folder_->fd(), entry_, O_PATH | O_NOFOLLOW | O_CLOEXEC);
-    if (replaced_fd < 0) RaiseFileError(errno);
-    replaced = {place.status, replaced_fd};
-    model = &replaced;
+  if (place.exists && S_ISREG(place.status.st_mode)) {
+    replaced_fd_ = fs::OpenAt(folder_->fd(), entry_, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (replaced_fd_ < 0) RaiseFileError(errno);
+    replaced = {place.status, replaced_fd_};
+    if (model == nullptr) model = &replaced;
   }
-  const DescriptorCloser closer{replaced_fd};
   // A file that takes another's rights is made private until it has them.
   const mode_t first_mode = model != nullptr ? 0600 : 0666;
   fd_ = fs::OpenAt(folder_->fd(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, first_mode);
@@ -227,6 +222,9 @@ void ReplacingWriter::Place(const std::function<void()>& just_before) {
     fs::CloseQuietly(fd_);
     fd_ = -1;
   }
+  // The replaced file's data go now, with the signals free again.
+  fs::CloseQuietly(replaced_fd_);
+  replaced_fd_ = -1;
   // The new file is in place; a failure to make its name last is still a
   // failure of the run.
   if (sync_fd_ >= 0 && fs::Fsync(sync_fd_) != 0) RaiseFileError(errno);

@@ -120,6 +120,7 @@ class ReplacingWriter {
   // The folder opened to be synchronised once the new file is in place; -1
   // for a folder that may not be read.
   int sync_fd_ = -1;
+  int replaced_fd_ = -1;   // the file replaced, held open (O_PATH) until it is
   std::string entry_;      // the target's entry in the folder
   bool direct_ = false;    // the target itself is written
   bool unnamed_ = false;   // the new content has no name yet

@@ -7,7 +7,9 @@
 // folder afterwards.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -578,6 +580,54 @@ TEST(FileSafetyTest, TargetsPlantedInASharedFolderAreRefused) {
       }
     }
   }
+}
+
+// --- a folder swapped for a link while it is written through ---
+
+// Another user swaps a folder of theirs in a shared sticky folder for a link
+// of theirs to a folder of root's, back and forth as fast as the system lets
+// them, while root writes a file in their folder.  Each name is looked up
+// once, folder by folder, and every later step is taken relative to the
+// folder found, so the write lands in their folder or is refused (their
+// link is one the kernel's rule for protected links would not follow),
+// never in root's folder.  (When the path was looked up again for the
+// temporary and the rename, a few runs in a hundred wrote into root's.)
+TEST(FileSafetyTest, AFolderSwappedForALinkNeverRedirectsAWrite) {
+  if (!IsSuperuser()) GTEST_SKIP() << "a swap by another user needs the superuser";
+  Folder folder;
+  folder.Put({{"A.CNT", kSorted}, {"shared/d/", ""}, {"private/", ""}});
+  Give(folder.Path("shared"), {01777, 0, 0});
+  Give(folder.Path("shared/d"), {0777, kUser, kGroup});
+  stdfs::create_symlink("../private", folder.Path("shared/l"));
+  ASSERT_EQ(lchown(folder.Path("shared/l").c_str(), kUser, kGroup), 0);
+  const pid_t swapper = fork();
+  ASSERT_GE(swapper, 0);
+  if (swapper == 0) {
+    if (setgid(kGroup) != 0 || setuid(kUser) != 0) _exit(1);
+    const std::string d = folder.Path("shared/d"), l = folder.Path("shared/l");
+    for (;;) renameat2(AT_FDCWD, d.c_str(), AT_FDCWD, l.c_str(), RENAME_EXCHANGE);
+  }
+  const struct {
+    const char* program;
+    std::vector<std::string> args;
+    int runs;
+  } writers[] = {
+      {CNTMERGE_PATH, {"A.CNT", "/shared/d/OUT.CNT"}, 300},
+      {CNTWORDS_PATH, {"-o", "shared/d/OUT.CNT", "A.CNT"}, 200},
+  };
+  int written = 0;
+  for (const auto& writer : writers) {
+    SCOPED_TRACE(writer.program);
+    for (int run = 0; run < writer.runs; ++run) {
+      const ProgramRun ended = RunProgram(writer.program, writer.args, folder.path());
+      EXPECT_TRUE(ended.status == 0 || ended.status == 2) << ended.status;
+      written += ended.status == 0 ? 1 : 0;
+      ASSERT_TRUE(stdfs::is_empty(folder.Path("private"))) << "run " << run;
+    }
+  }
+  kill(swapper, SIGKILL);
+  waitpid(swapper, nullptr, 0);
+  EXPECT_GT(written, 0);  // the swaps left room for writes that went well
 }
 
 }  // namespace

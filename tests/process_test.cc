@@ -21,6 +21,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -189,9 +190,8 @@ struct Work {
   std::vector<std::string> args;
   std::string script;  // for quillmere
   Files before;
-  // What a run stopped at its first write leaves: the files as they were,
-  // and for cntsort its backup, a hard link to the input made before the
-  // sorted file is written.
+  // What a run stopped at its first write leaves: the files as they were
+  // (cntsort keeps its backup only once the sorted file is whole).
   Files after_failure;
 };
 
@@ -555,6 +555,108 @@ TEST(ProcessTest, QuillmereRefusesScriptsAndTranscriptsItCannotUse) {
     EXPECT_TRUE(S_ISFIFO(fifo.st_mode));
     unlink((folder.path() + "/F").c_str());  // a FIFO cannot be listed with its bytes
     EXPECT_EQ(folder.List(), before);
+  }
+}
+
+// The entries of `folder` whose names begin with a dot: temporaries left.
+std::vector<std::string> HiddenEntries(const Folder& folder) {
+  std::vector<std::string> hidden;
+  for (const auto& [name, bytes] : folder.List()) {
+    if (name.front() == '.') hidden.push_back(name);
+  }
+  return hidden;
+}
+
+// The inode of `path`, 0 when there is none.
+ino_t InodeOf(const std::string& path) {
+  struct stat status {};
+  return stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
+}
+
+// SIGKILL, which no program can hold back, at random moments of sorts: the
+// file is always the old one or the sorted one, whole, and so is the
+// backup.  A new file gets its name only in the instant before its rename,
+// so a hidden temporary is left (whole) only by the few kills that land in
+// that instant, far fewer than when a temporary had its name from its first
+// byte; and the backup is a hard link to the file only if the kill lands
+// between the two renames that end the sort.  A sort that ends by itself
+// leaves a backup of its own.
+TEST(ProcessTest, KilledSortsLeaveWholeFilesAndRarelyATemporary) {
+  const std::string words = FallingEntries(3000);
+  std::string sorted;
+  for (int i = 1; i <= 3000; ++i) {
+    std::string word = std::to_string(100000 + i);
+    word[0] = 'W';
+    sorted += word + ", 1 \r\n";
+  }
+  Command command;
+  command.program = CNTSORT_PATH;
+  command.args = {"W.CNT", "/A"};
+  // The kills are spread over the time a whole run takes, and a bit beyond.
+  double whole = 0;
+  for (int run = 0; run < 3; ++run) {
+    Folder folder;
+    folder.Put({{"W.CNT", words}, {"W.BNT", "OLD, 1\r\n"}});
+    command.folder = folder.path();
+    whole = std::max(whole, RunProgram(command).seconds);
+  }
+  const auto latest = static_cast<useconds_t>(whole * 1.2e6);
+  std::mt19937 random(20270102);
+  int killed = 0;
+  int left = 0;
+  int shared = 0;
+  for (int run = 0; run < 300; ++run) {
+    Folder folder;
+    folder.Put({{"W.CNT", words}, {"W.BNT", "OLD, 1\r\n"}});
+    command.folder = folder.path();
+    StartedProgram started = StartProgram(command);
+    usleep(std::uniform_int_distribution<useconds_t>(0, latest)(random));
+    kill(started.pid, SIGKILL);
+    const ProgramRun ended = FinishProgram(started);
+    const Files after = folder.List();
+    const std::string& file = after.at("W.CNT");
+    const std::string& backup = after.at("W.BNT");
+    EXPECT_TRUE(file == words || file == sorted) << run;
+    EXPECT_TRUE(backup == words || backup == "OLD, 1\r\n") << run;
+    const bool one_file = InodeOf(folder.Path("W.BNT")) == InodeOf(folder.Path("W.CNT"));
+    if (ended.status == -SIGKILL) {
+      ++killed;
+      shared += one_file ? 1 : 0;
+    } else {
+      EXPECT_FALSE(one_file) << run;
+    }
+    for (const std::string& name : HiddenEntries(folder)) {
+      ++left;
+      EXPECT_TRUE(after.at(name) == sorted || after.at(name) == words) << name;
+    }
+  }
+  RecordProperty("killed", killed);
+  RecordProperty("temporaries", left);
+  RecordProperty("shared", shared);
+  EXPECT_GT(killed, 50);
+  EXPECT_LE(left, 8) << left << " temporaries left by " << killed << " kills";
+  EXPECT_LE(shared, 8) << shared << " backups a hard link to the file after " << killed << " kills";
+}
+
+// Two sorts of one file at once each end well, and leave no temporary: the
+// second's backup, a rename onto a name that was already the same file,
+// leaves no hidden name behind.  The backup shares its data with no other
+// name.
+TEST(ProcessTest, TwoSortsOfOneFileAtOnceLeaveNoTemporary) {
+  const std::string words = FallingEntries(3000);
+  for (int pair = 0; pair < 50; ++pair) {
+    Folder folder;
+    folder.Put({{"W.CNT", words}});
+    Command command;
+    command.program = CNTSORT_PATH;
+    command.args = {"W.CNT", "/A"};
+    command.folder = folder.path();
+    StartedProgram first = StartProgram(command);
+    StartedProgram second = StartProgram(command);
+    EXPECT_EQ(FinishProgram(first).status, 0);
+    EXPECT_EQ(FinishProgram(second).status, 0);
+    EXPECT_EQ(HiddenEntries(folder), std::vector<std::string>{}) << pair;
+    EXPECT_NE(InodeOf(folder.Path("W.BNT")), InodeOf(folder.Path("W.CNT"))) << pair;
   }
 }
 
