@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "core/errors.h"
 #include "files/fileerrors.h"
@@ -14,23 +15,18 @@ namespace qm {
 
 namespace {
 
-// The stored form of an access control list: a 4-byte version, then
-// entries of a 2-byte tag, 2-byte permissions and a 4-byte id, all in the
-// machine's byte order.
-constexpr uint32_t kListVersion = 2;
-constexpr size_t kHeaderSize = 4;
-constexpr size_t kEntrySize = 8;
-constexpr uint16_t kOwningGroupTag = 0x04;
-constexpr uint16_t kOthersTag = 0x20;
+// The stored form of an access control list: a 4-byte version (2), then
+// its entries, in the machine's byte order.
+struct ListEntry {
+  uint16_t tag;  // 0x04 the owning group, 0x20 others, ...
+  uint16_t permissions;
+  uint32_t id;
+};
+static_assert(sizeof(ListEntry) == 8);
 
-uint16_t Read16(const std::string& bytes, size_t at) {
-  uint16_t value;
-  std::memcpy(&value, bytes.data() + at, sizeof value);
-  return value;
-}
-
-// Whether the system refuses `attribute` to this caller, or the file system
-// keeps none of its kind: the attribute is then left out.
+// Whether the failure `error` to set an attribute is the system refusing it
+// to this caller, or a file system that keeps none of its kind: the
+// attribute is then left out.
 bool RefusedToCaller(int error) {
   return error == EPERM || error == EACCES || error == ENOTSUP || error == EINVAL;
 }
@@ -50,50 +46,58 @@ void ForEachName(const std::string& names, Visit visit) {
 }  // namespace
 
 std::string NarrowOwningGroup(std::string list) {
-  if (list.size() < kHeaderSize || (list.size() - kHeaderSize) % kEntrySize != 0) return list;
-  uint32_t version;
-  std::memcpy(&version, list.data(), sizeof version);
-  if (version != kListVersion) return list;
-  size_t group_at = 0;
-  uint16_t others = 0;
-  bool have_group = false;
-  for (size_t at = kHeaderSize; at < list.size(); at += kEntrySize) {
-    const uint16_t tag = Read16(list, at);
-    if (tag == kOwningGroupTag) {
-      group_at = at;
-      have_group = true;
-    }
-    if (tag == kOthersTag) others = Read16(list, at + 2);
+  constexpr uint32_t kVersion = 2;
+  constexpr uint16_t kOwningGroup = 0x04, kOthers = 0x20;
+  uint32_t version = 0;
+  if (list.size() < sizeof version || (list.size() - sizeof version) % sizeof(ListEntry) != 0) {
+    return list;
   }
-  if (!have_group) return list;
-  const auto narrowed = static_cast<uint16_t>(Read16(list, group_at + 2) & others);
-  std::memcpy(list.data() + group_at + 2, &narrowed, sizeof narrowed);
+  std::memcpy(&version, list.data(), sizeof version);
+  if (version != kVersion) return list;
+  std::vector<ListEntry> entries((list.size() - sizeof version) / sizeof(ListEntry));
+  std::memcpy(entries.data(), list.data() + sizeof version, entries.size() * sizeof(ListEntry));
+  uint16_t others = 0;
+  for (const ListEntry& entry : entries) {
+    if (entry.tag == kOthers) others = entry.permissions;
+  }
+  for (ListEntry& entry : entries) {
+    if (entry.tag == kOwningGroup) entry.permissions &= others;
+  }
+  std::memcpy(list.data() + sizeof version, entries.data(), entries.size() * sizeof(ListEntry));
   return list;
 }
 
-void CarryAttributes(int from, int to, bool group_kept) {
+Attributes ReadAttributes(int fd) {
   std::string names;
-  if (!fs::ListAttributes(from, names)) {
+  if (!fs::ListAttributes(fd, names)) {
     // A file system that keeps no attributes has none to carry.
-    if (errno != ENOTSUP) RaiseFileError(errno);
-    names.clear();
+    if (errno == ENOTSUP) return {};
+    RaiseFileError(errno);
   }
-  bool carried_list = false;
+  Attributes attributes;
   ForEachName(names, [&](const std::string& name) {
     std::string value;
-    if (!fs::GetAttribute(from, name, value)) {
-      if (errno == ENODATA) return;  // gone meanwhile
+    if (fs::GetAttribute(fd, name, value)) {
+      attributes.emplace_back(name, std::move(value));
+    } else if (errno != ENODATA) {  // gone meanwhile
       RaiseFileError(errno);
     }
+  });
+  return attributes;
+}
+
+void GiveAttributes(const Attributes& attributes, int to, bool group_kept) {
+  bool carried_list = false;
+  for (const auto& [name, value] : attributes) {
     const bool is_list = name == kAccessListAttribute;
-    if (is_list && !group_kept) value = NarrowOwningGroup(std::move(value));
-    if (fs::SetAttribute(to, name, value) == 0) {
+    const std::string given = is_list && !group_kept ? NarrowOwningGroup(value) : value;
+    if (fs::SetAttribute(to, name, given) == 0) {
       carried_list = carried_list || is_list;
-      return;
+      continue;
     }
     if (is_list) RaiseError(kAccessDenied);
     if (!RefusedToCaller(errno)) RaiseFileError(errno);
-  });
+  }
   if (!carried_list && fs::RemoveAttribute(to, std::string(kAccessListAttribute)) != 0 &&
       errno != ENODATA && errno != ENOTSUP) {
     RaiseFileError(errno);

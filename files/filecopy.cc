@@ -35,7 +35,7 @@ bool CopiedInstead(int error) {
 // Copies the rest of `source`, whose status is `status`, to a new file that
 // replaces `target` whole and takes the source's rights.
 void CopyBytes(BlockReader& source, const struct stat& status, const ResolvedName& target) {
-  const RightsModel model{status, source.fd()};
+  const RightsModel model{status, ReadAttributes(source.fd())};
   const std::unique_ptr<ReplacingWriter> copy =
       ReplacingWriter::Create(target, &model, Targets::kRegularOnly);
   std::string_view bytes;
@@ -81,8 +81,7 @@ bool Linkable(const ResolvedName& from, const ResolvedName& to) {
 }
 
 BackupLink::~BackupLink() {
-  fs::CloseQuietly(fd_);
-  fs::CloseQuietly(replaced_fd_);
+  fs::CloseQuietly(held_);
 }
 
 bool BackupLink::Prepare(const ResolvedName& from, const ResolvedName& to) {
@@ -90,40 +89,58 @@ bool BackupLink::Prepare(const ResolvedName& from, const ResolvedName& to) {
   if (!from.exists) RaiseError(kFileNotFound);
   if (!Linkable(from, to)) return false;
   CheckWriteTarget(to, Targets::kRegularOnly);
-  const WritePlace& source = from.write;
-  const WritePlace& target = to.write;
-  folder_ = target.folder;
-  entry_ = target.entry;
-  replaces_ = target.exists;
-  already_ = target.exists && target.status.st_dev == source.status.st_dev &&
-             target.status.st_ino == source.status.st_ino;
+  source_ = from.write;
+  target_ = to.write;
+  already_ = target_.exists && target_.status.st_dev == source_.status.st_dev &&
+             target_.status.st_ino == source_.status.st_ino;
   if (already_) return true;
-  fd_ =
-      fs::OpenAt(source.folder->fd(), source.entry, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd_ < 0) RaiseFileError(errno);
+  const int fd = fs::OpenAt(source_.folder->fd(), source_.entry,
+                            O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) RaiseFileError(errno);
+  const DescriptorCloser closer{fd};
   struct stat opened;
-  if (fs::Fstat(fd_, &opened) != 0) RaiseFileError(errno);
-  if (opened.st_dev != source.status.st_dev || opened.st_ino != source.status.st_ino ||
+  if (fs::Fstat(fd, &opened) != 0) RaiseFileError(errno);
+  if (opened.st_dev != source_.status.st_dev || opened.st_ino != source_.status.st_ino ||
       opened.st_nlink != 1) {
     return false;
   }
-  if (fs::Fsync(fd_) != 0) RaiseFileError(errno);
+  if (fs::Fsync(fd) != 0) RaiseFileError(errno);
   return true;
+}
+
+bool BackupLink::LinkAs(const std::string& entry) {
+  if (fs::LinkAt(source_.folder->fd(), source_.entry, target_.folder->fd(), entry) != 0) {
+    return false;
+  }
+  struct stat linked;
+  if (fs::StatAt(target_.folder->fd(), entry, &linked, AT_SYMLINK_NOFOLLOW) != 0) {
+    const int error = errno;
+    fs::UnlinkAtQuietly(target_.folder->fd(), entry);
+    RaiseFileError(error);
+  }
+  if (linked.st_dev == source_.status.st_dev && linked.st_ino == source_.status.st_ino) {
+    return true;
+  }
+  // The source's name reached another file meanwhile: no link to it.
+  fs::UnlinkAtQuietly(target_.folder->fd(), entry);
+  errno = EXDEV;
+  return false;
 }
 
 bool BackupLink::Make() {
   if (already_) return true;
+  const int folder = target_.folder->fd();
   // A new backup is given its name in one step, with no hidden name between.
-  if (!replaces_) {
-    if (fs::LinkDescriptor(fd_, folder_->fd(), entry_) == 0) return true;
+  if (!target_.exists) {
+    if (LinkAs(target_.entry)) return true;
     if (CopiedInstead(errno)) return false;
     if (errno != EEXIST) RaiseFileError(errno);
   }
   bool copied_instead = false;
   int slot = -1;
   const std::string temporary =
-      MakeTemporary(*folder_, entry_, true, slot, [&](const std::string& entry) {
-        if (fs::LinkDescriptor(fd_, folder_->fd(), entry) == 0) return true;
+      MakeTemporary(*target_.folder, target_.entry, true, slot, [&](const std::string& entry) {
+        if (LinkAs(entry)) return true;
         copied_instead = CopiedInstead(errno);
         return false;
       });
@@ -131,10 +148,12 @@ bool BackupLink::Make() {
     if (copied_instead) return false;
     RaiseFileError(errno);
   }
-  const int error = fs::RenameAt(folder_->fd(), temporary, folder_->fd(), entry_) == 0 ? 0 : errno;
+  // The old backup's data are let go later, so that the rename stays short.
+  held_ = fs::HoldQuietly(folder, target_.entry);
+  const int error = fs::RenameAt(folder, temporary, folder, target_.entry) == 0 ? 0 : errno;
   // After a rename between two names of one file the hidden name is still
   // there; after a failed one too.
-  fs::UnlinkAtQuietly(folder_->fd(), temporary);
+  fs::UnlinkAtQuietly(folder, temporary);
   ReleaseTemporary(slot);
   if (error != 0) RaiseFileError(error);
   return true;

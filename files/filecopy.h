@@ -26,9 +26,9 @@ void CopyFile(std::string_view from, std::string_view to);
 bool Linkable(const ResolvedName& from, const ResolvedName& to);
 
 // A backup to be made a hard link to its source, as Linkable says it may:
-// the source is held open and its data synchronised when it is prepared
-// (once the source is replaced they are the backup's alone), and the link
-// takes the backup's place, whole, when it is made.
+// the source's data are synchronised when it is prepared (once the source
+// is replaced they are the backup's alone), and the link takes the backup's
+// place, whole, when it is made.  No descriptor is held in between.
 class BackupLink {
  public:
   BackupLink() = default;
@@ -36,25 +36,28 @@ class BackupLink {
   BackupLink(const BackupLink&) = delete;
   BackupLink& operator=(const BackupLink&) = delete;
 
-  // False, with nothing held, where the link cannot be made (the caller
-  // copies instead).  Raises the errors of CheckWriteTarget and the file
-  // system's.
+  // False where the link cannot be made (the caller copies instead).
+  // Raises the errors of CheckWriteTarget and the file system's.
   bool Prepare(const ResolvedName& from, const ResolvedName& to);
 
   // Makes `to` the hard link, without synchronising its folder (the caller
   // does, after the steps that go with it).  False, with nothing changed,
-  // where the link cannot be made after all.
+  // where the link cannot be made after all, or the source is no longer
+  // the file prepared.
   bool Make();
 
  private:
-  int fd_ = -1;
-  // The backup replaced, held open so that its data are let go only after
-  // the steps that must be quick.
-  int replaced_fd_ = -1;
-  FolderRef folder_;
-  std::string entry_;
-  bool already_ = false;   // `to` is the source's hard link already
-  bool replaces_ = false;  // an entry of `to`'s name is there
+  // Links the source under `entry` of the target's folder; false where it
+  // cannot be (errno set), or the name linked is another file (errno EXDEV,
+  // so the caller copies).  Raises the failure of the look at the link.
+  bool LinkAs(const std::string& entry);
+
+  WritePlace source_;
+  WritePlace target_;
+  bool already_ = false;  // `to` is the source's hard link already
+  // The backup replaced, held open (where a descriptor is to be had) until
+  // this is destroyed, after the steps that must be quick.
+  int held_ = -1;
 };
 
 // Makes `to` a hard link to `from` (a BackupLink prepared and made) and

@@ -190,6 +190,11 @@ bool ReadLinkAt(int folder, const std::string& entry, std::string& target) {
   });
 }
 
+int LinkAt(int from_folder, const std::string& from, int to_folder, const std::string& to) {
+  if (FailThisCall("LinkAt", from, to)) return -1;
+  return ::linkat(from_folder, from.c_str(), to_folder, to.c_str(), 0);
+}
+
 int LinkDescriptor(int fd, int folder, const std::string& entry) {
   if (FailThisCall("LinkDescriptor", entry)) return -1;
   // Naming a file by its descriptor takes the right to search any folder;
@@ -276,6 +281,10 @@ void CloseQuietly(int fd) {
 
 void UnlinkAtQuietly(int folder, const std::string& entry) {
   ::unlinkat(folder, entry.c_str(), 0);
+}
+
+int HoldQuietly(int folder, const std::string& entry) {
+  return ::openat(folder, entry.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
 }
 
 long ProcessId() {

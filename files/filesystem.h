@@ -52,6 +52,9 @@ int AccessAt(int folder, const std::string& entry, int how);
 // The text of the symbolic link `entry` of `folder` (an empty entry: the link
 // `folder` is open on, with O_PATH | O_NOFOLLOW); false with errno set.
 bool ReadLinkAt(int folder, const std::string& entry, std::string& target);
+// Makes `to` of `to_folder` a hard link to `from` of `from_folder` (a
+// symbolic link `from` is linked itself, not followed).
+int LinkAt(int from_folder, const std::string& from, int to_folder, const std::string& to);
 // Makes `entry` of `folder` a hard link to the file open as `fd`, an
 // unnamed file made with O_TMPFILE included: through the descriptor where
 // the process may, otherwise through /proc/self/fd.  The file linked is the
@@ -80,6 +83,9 @@ int RemoveAttribute(int fd, const std::string& name);
 
 void CloseQuietly(int fd);
 void UnlinkAtQuietly(int folder, const std::string& entry);
+// A descriptor (O_PATH) that holds the entry `entry` of `folder` open, so
+// that its data outlive its name for a while; -1 where none is to be had.
+int HoldQuietly(int folder, const std::string& entry);
 
 // --- the process ---
 

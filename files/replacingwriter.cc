@@ -9,6 +9,7 @@
 
 #include "core/errors.h"
 #include "files/attributes.h"
+#include "files/folder.h"
 
 namespace qm {
 
@@ -79,7 +80,6 @@ ReplacingWriter::ReplacingWriter() {
 
 ReplacingWriter::~ReplacingWriter() {
   Abandon();
-  fs::CloseQuietly(sync_fd_);
   fs::CloseQuietly(replaced_fd_);
 }
 
@@ -122,15 +122,22 @@ void ReplacingWriter::OpenDirectly(const WritePlace& place) {
 }
 
 void ReplacingWriter::OpenTemporary(const WritePlace& place, const RightsModel* model) {
-  // The file replaced: the rights of the new file when no other model is
-  // given.  It is held open until the new file has taken its place, so that
-  // its data are let go only then, after the rename, which stays short.
+  // The rights of the file replaced, when no other model is given, read
+  // before the new file is made: one descriptor at a time will do.
+  const bool replaces_file = place.exists && S_ISREG(place.status.st_mode);
   RightsModel replaced;
-  if (place.exists && S_ISREG(place.status.st_mode)) {
-    replaced_fd_ = fs::OpenAt(folder_->fd(), entry_, O_PATH | O_NOFOLLOW | O_CLOEXEC);
-    if (replaced_fd_ < 0) RaiseFileError(errno);
-    replaced = {place.status, replaced_fd_};
-    if (model == nullptr) model = &replaced;
+  if (model == nullptr && replaces_file) {
+    const int fd = fs::OpenAt(folder_->fd(), entry_, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) RaiseFileError(errno);
+    replaced.status = place.status;
+    try {
+      replaced.attributes = ReadAttributes(fd);
+    } catch (...) {
+      fs::CloseQuietly(fd);
+      throw;
+    }
+    fs::CloseQuietly(fd);
+    model = &replaced;
   }
   // A file that takes another's rights is made private until it has them.
   const mode_t first_mode = model != nullptr ? 0600 : 0666;
@@ -148,12 +155,9 @@ void ReplacingWriter::OpenTemporary(const WritePlace& place, const RightsModel* 
   }
   if (model != nullptr) {
     const bool group_kept = TakeAccessRights(fd_, model->status);
-    CarryAttributes(model->fd, fd_, group_kept);
+    GiveAttributes(model->attributes, fd_, group_kept);
   }
-  // Opened now, so that once the new file is in place only the
-  // synchronisation itself is left to fail.
-  sync_fd_ = fs::OpenAt(folder_->fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (sync_fd_ < 0 && errno != EACCES) RaiseFileError(errno);
+  if (replaces_file) replaced_fd_ = fs::HoldQuietly(folder_->fd(), entry_);
 }
 
 void ReplacingWriter::Flush() {
@@ -227,7 +231,7 @@ void ReplacingWriter::Place(const std::function<void()>& just_before) {
   replaced_fd_ = -1;
   // The new file is in place; a failure to make its name last is still a
   // failure of the run.
-  if (sync_fd_ >= 0 && fs::Fsync(sync_fd_) != 0) RaiseFileError(errno);
+  SyncFolder(*folder_);
 }
 
 void ReplacingWriter::CloseWritten() {

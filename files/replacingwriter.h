@@ -24,6 +24,7 @@
 #include <string_view>
 
 #include "core/errors.h"
+#include "files/attributes.h"
 #include "files/fileerrors.h"
 #include "files/filesystem.h"
 #include "files/names.h"
@@ -35,11 +36,11 @@ namespace qm {
 // never goes into a FIFO or a device).
 enum class Targets { kAny, kRegularOnly };
 
-// A file whose rights a new file takes: its status and a descriptor of it
-// (any kind of descriptor), for its extended attributes.
+// A file whose rights a new file takes: its status and its extended
+// attributes.
 struct RightsModel {
   struct stat status {};
-  int fd = -1;
+  Attributes attributes;
 };
 
 // Raises what a write of `name` would be refused for, before a byte is
@@ -136,7 +137,8 @@ class ReplacingWriter {
 // `make` creates it and returns false with errno set when it cannot; a name
 // that exists already is passed over.  When `registered`, the name is
 // listed for removal on an interrupt before it exists (its slot in `slot`).
-// Returns the name, or "" with errno set when `make` failed otherwise.
+// Returns the name, or "" with errno set when `make` failed otherwise; what
+// `make` raises passes through, the slot released.
 template <typename Make>
 std::string MakeTemporary(const HeldFolder& folder, std::string_view entry, bool registered,
                           int& slot, Make make) {
@@ -151,7 +153,15 @@ std::string MakeTemporary(const HeldFolder& folder, std::string_view entry, bool
       slot = RegisterTemporary(folder.fd(), name);
       if (slot < 0) RaiseFileError(errno);
     }
-    if (make(name)) return name;
+    bool made;
+    try {
+      made = make(name);
+    } catch (...) {
+      ReleaseTemporary(slot);
+      slot = -1;
+      throw;
+    }
+    if (made) return name;
     const int error = errno;
     ReleaseTemporary(slot);
     slot = -1;

@@ -116,10 +116,10 @@ TEST_F(ReplacingWriterTest, TargetKeepsItsContentUntilTheClose) {
 
 // Every file-system call of an open, a write and a close is made to fail in
 // turn: each failure raises its number, and the target keeps its old content
-// with no temporary left beside it, but for the last call, the folder's
-// synchronisation once the new file is in place, whose failure is still
-// reported.  A folder that may not be read (the last call of the open) is
-// written to all the same, unsynchronised.
+// with no temporary left beside it, but for the last two calls, the
+// folder's synchronisation once the new file is in place, whose failure is
+// still reported.  A folder that may not be read is written to all the
+// same, unsynchronised.
 TEST_P(ReplacingWriterModesTest, FailingCallsLeaveTheTargetAsItWas) {
   const std::string content(150 * 1024, 'c');  // more than one buffer
   const auto write_all = [&] {
@@ -137,10 +137,6 @@ TEST_P(ReplacingWriterModesTest, FailingCallsLeaveTheTargetAsItWas) {
   for (const auto& c : cases) {
     WriteBytes("out.cnt", "old");
     testing::FailFileSystemCall(0, 0);
-    OpenFile(1, Path("out.cnt"), FileMode::Writing);
-    const int open_calls = testing::FileSystemCallCount();
-    CloseFile(1);
-    testing::FailFileSystemCall(0, 0);
     write_all();
     const int calls = testing::FileSystemCallCount();
     ASSERT_GT(calls, 5);
@@ -148,7 +144,7 @@ TEST_P(ReplacingWriterModesTest, FailingCallsLeaveTheTargetAsItWas) {
       SCOPED_TRACE("errno " + std::to_string(c.error) + " at call " + std::to_string(k));
       WriteBytes("out.cnt", "old");
       testing::FailFileSystemCall(k, c.error);
-      if (k == open_calls && c.error == EACCES) {
+      if (k == calls - 1 && c.error == EACCES) {
         EXPECT_EQ(ErrorOf(write_all), 0);
         EXPECT_EQ(ReadBytes("out.cnt"), content + content + "\r\n");
         continue;
@@ -158,7 +154,7 @@ TEST_P(ReplacingWriterModesTest, FailingCallsLeaveTheTargetAsItWas) {
       const int at_close = ErrorOf([] { CloseFile(1); });
       EXPECT_TRUE(at_close == 0 || at_close == c.number) << at_close;
       testing::FailFileSystemCall(0, 0);
-      EXPECT_EQ(ReadBytes("out.cnt"), k < calls ? "old" : content + content + "\r\n");
+      EXPECT_EQ(ReadBytes("out.cnt"), k < calls - 1 ? "old" : content + content + "\r\n");
       EXPECT_EQ(Entries(), std::vector<std::string>{"out.cnt"});
     }
     testing::FailFileSystemCall(calls + 1, c.error);
@@ -225,8 +221,8 @@ TEST_P(ReplacingWriterModesTest, StopSignalsRemoveTemporaries) {
 }
 
 // The new content takes its target's place by a rename (a new file is given
-// its name), and the last step of the write synchronises the folder, opened
-// before anything was replaced.
+// its name), and the last steps of the write open and synchronise the
+// folder.
 TEST_F(ReplacingWriterTest, TheFolderIsSynchronisedAfterTheLastRename) {
   WriteBytes("out.cnt", "old");
   std::vector<std::string> calls;
@@ -236,13 +232,15 @@ TEST_F(ReplacingWriterTest, TheFolderIsSynchronisedAfterTheLastRename) {
   WriteText("new.cnt", "made");
   testing::RecordFileSystemCalls(nullptr);
 
-  ASSERT_GE(first_write, 2u);
-  EXPECT_TRUE(calls[first_write - 2].starts_with("RenameAt .out.cnt.qmtmp.") &&
-              calls[first_write - 2].ends_with(" out.cnt"))
-      << calls[first_write - 2];
+  ASSERT_GE(first_write, 3u);
+  EXPECT_TRUE(calls[first_write - 3].starts_with("RenameAt .out.cnt.qmtmp.") &&
+              calls[first_write - 3].ends_with(" out.cnt"))
+      << calls[first_write - 3];
+  EXPECT_EQ(calls[first_write - 2], "OpenAt .");
   EXPECT_EQ(calls[first_write - 1], "Fsync");
-  ASSERT_GE(calls.size(), 2u);
-  EXPECT_EQ(calls[calls.size() - 2], "LinkDescriptor new.cnt");
+  ASSERT_GE(calls.size(), 3u);
+  EXPECT_EQ(calls[calls.size() - 3], "LinkDescriptor new.cnt");
+  EXPECT_EQ(calls[calls.size() - 2], "OpenAt .");
   EXPECT_EQ(calls.back(), "Fsync");
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "OpenAt ."), 4);  // each new file, each folder
   EXPECT_EQ(ReadBytes("out.cnt"), "new");

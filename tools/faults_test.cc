@@ -3,8 +3,9 @@
 // makes and then once for every k from 1 to that count with call k failing.
 // Whatever call fails, the run must end with the error line of the mapped
 // number and status 2, every file that was there before must hold its old
-// bytes (but after the last call, the synchronisation of the folder once the
-// new file is in place), and no temporary may be left in the folder.
+// bytes (but after the last two calls, the synchronisation of the folder
+// once the new file is in place), and no temporary may be left in the
+// folder.
 // cntsort's backup may then be whole, absent or the old one, never partial.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -178,9 +179,10 @@ TEST_P(FaultsTest, EveryFailingCallLeavesTheFilesAsTheyWere) {
           after.erase(backup);
         }
       }
-      // The last call synchronises the folder once the new file is in its
-      // place: its failure is reported all the same, over the new files.
-      Files expected = k == clean.calls ? clean.after : w.before;
+      // The last two calls open and synchronise the folder once the new file
+      // is in its place: their failure is reported all the same, over the
+      // new files.
+      Files expected = k >= clean.calls - 1 ? clean.after : w.before;
       if (w.backup != nullptr) expected.erase(w.backup);
       EXPECT_EQ(run.status, kStatusError);
       EXPECT_EQ(run.out, fault.line);
