@@ -633,9 +633,11 @@ TEST(ProcessTest, KilledSortsLeaveWholeFilesAndRarelyATemporary) {
   RecordProperty("killed", killed);
   RecordProperty("temporaries", left);
   RecordProperty("shared", shared);
+  // A temporary named from its first byte was left by most kills.
   EXPECT_GT(killed, 50);
-  EXPECT_LE(left, 8) << left << " temporaries left by " << killed << " kills";
-  EXPECT_LE(shared, 8) << shared << " backups a hard link to the file after " << killed << " kills";
+  EXPECT_LE(left, killed / 12) << left << " temporaries left by " << killed << " kills";
+  EXPECT_LE(shared, killed / 12) << shared << " backups a hard link to the file after " << killed
+                                 << " kills";
 }
 
 // Two sorts of one file at once each end well, and leave no temporary: the
