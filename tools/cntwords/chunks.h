@@ -4,7 +4,9 @@
 // A chunk ends after the last ASCII separator of a block (an ASCII byte is
 // never part of a multi-byte character); a block without one ends after the
 // last valid multi-byte separator, and a block without either grows until
-// it holds one or the input ends.
+// it holds one or the input ends.  When lines must stay whole (n-grams
+// never run from one line into the next), a chunk ends after the last line
+// end of a block instead, and grows likewise.
 #pragma once
 
 #include <cstddef>
@@ -22,11 +24,23 @@ struct Chunk {
   size_t size = 0;
 };
 
+// Where a chunk of `data` may end (ChunkEnd, LineChunkEnd); 0 for nowhere.
+using ChunkEndRule = size_t (*)(const char* data, size_t size);
+
+// Where a chunk of `data` may end: just after its last ASCII separator, or
+// else after its last valid multi-byte separator; 0 when there is neither.
+size_t ChunkEnd(const char* data, size_t size);
+
+// Where a chunk of `data` that holds whole lines may end: just after its
+// last LF or CR; 0 when there is neither.
+size_t LineChunkEnd(const char* data, size_t size);
+
 class ChunkReader {
  public:
   // Reads the descriptor `fd` (which stays the caller's to close) in chunks
-  // of about `chunk_size` bytes (at least 1).
-  ChunkReader(int fd, size_t chunk_size);
+  // of about `chunk_size` bytes (at least 1), each ending where `end_rule`
+  // says.
+  ChunkReader(int fd, size_t chunk_size, ChunkEndRule end_rule = ChunkEnd);
 
   // Fills `chunk` with the next piece of the input; false at its end.
   // Raises MessageError for a failed read.
@@ -38,13 +52,10 @@ class ChunkReader {
  private:
   int fd_;
   size_t chunk_size_;
+  ChunkEndRule end_rule_;
   std::string carry_;  // bytes read after the previous chunk's end
   bool at_end_ = false;
   unsigned long long bytes_read_ = 0;
 };
-
-// Where a chunk of `data` may end: just after its last ASCII separator, or
-// else after its last valid multi-byte separator; 0 when there is neither.
-size_t ChunkEnd(const char* data, size_t size);
 
 }  // namespace qm::words

@@ -4,10 +4,13 @@
 #include <string>
 #include <utility>
 
+#include "tools/cntwords/ngrams.h"
+
 namespace qm::words {
 
-Counter::Counter(int jobs, size_t chunk_size)
+Counter::Counter(int jobs, size_t chunk_size, size_t ngrams)
     : chunk_size_(std::max<size_t>(chunk_size, 1)),
+      ngrams_(std::max<size_t>(ngrams, 1)),
       // Two chunks a worker keep every worker busy while one is read; the
       // limit bounds the memory of a run whatever the input's size.
       chunk_limit_(2 * static_cast<size_t>(std::max(jobs, 1)) + 1),
@@ -39,7 +42,7 @@ std::unique_ptr<Chunk> Counter::FreeChunk() {
 }
 
 void Counter::CountInput(int fd, const std::function<void(unsigned long long)>& read) {
-  ChunkReader reader(fd, chunk_size_);
+  ChunkReader reader(fd, chunk_size_, ngrams_ == 1 ? ChunkEnd : LineChunkEnd);
   for (;;) {
     std::unique_ptr<Chunk> chunk = FreeChunk();
     bool more;
@@ -76,7 +79,12 @@ void Counter::Work(size_t worker) {
     }
     std::exception_ptr failure;
     try {
-      CountText(std::string_view(chunk->storage.data(), chunk->size), counts, buffer);
+      const std::string_view text(chunk->storage.data(), chunk->size);
+      if (ngrams_ == 1) {
+        CountText(text, counts, buffer);
+      } else {
+        CountNgrams(text, ngrams_, counts);
+      }
     } catch (...) {
       failure = std::current_exception();  // memory ran out; Finish reports it
     }

@@ -22,8 +22,10 @@ inline constexpr size_t kDefaultChunkSize = size_t{1} << 20;
 
 class Counter {
  public:
-  // `jobs` workers (at least 1) counting chunks of about `chunk_size` bytes.
-  Counter(int jobs, size_t chunk_size);
+  // `jobs` workers (at least 1) counting chunks of about `chunk_size` bytes:
+  // their words, or with `ngrams` above 1 their n-grams (ngrams.h), for
+  // which each chunk holds whole lines.
+  Counter(int jobs, size_t chunk_size, size_t ngrams = 1);
   ~Counter();
   Counter(const Counter&) = delete;
   Counter& operator=(const Counter&) = delete;
@@ -41,6 +43,7 @@ class Counter {
   std::unique_ptr<Chunk> FreeChunk();
 
   size_t chunk_size_;
+  size_t ngrams_;
   std::mutex mutex_;
   std::condition_variable ready_;  // a chunk to count, or the end
   std::condition_variable room_;   // a chunk counted

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "tools/cntwords/chunks.h"
+#include "tools/cntwords/ngrams.h"
 #include "tools/cntwords/splitter.h"
 
 namespace qm::words {
@@ -35,8 +36,8 @@ std::map<std::string, uint64_t> Expected(const std::string& text) {
 }
 
 std::map<std::string, uint64_t> Counted(const std::vector<std::string>& texts, int jobs,
-                                        size_t chunk_size) {
-  Counter counter(jobs, chunk_size);
+                                        size_t chunk_size, size_t ngrams = 1) {
+  Counter counter(jobs, chunk_size, ngrams);
   for (const std::string& text : texts) {
     const int fd = TextDescriptor(text);
     counter.CountInput(fd);
@@ -89,6 +90,27 @@ TEST(CounterTest, ManyChunksOnManyWorkers) {
   EXPECT_EQ(Counted({text}, 8, 100), Expected(text));
 }
 
+// N-grams run to the end of their line wherever a chunk would end: each
+// chunk holds whole lines.
+TEST(CounterTest, NgramsOfChunksEndingAnywhereAreThoseOfTheWhole) {
+  std::string text;
+  for (const std::string& part : kTexts) text += part + "\r\n" + part + "\r";
+  text += "one two, three\nfour five six seven";
+  const std::vector<std::string> inputs = {text, "eight nine ten"};  // no line runs on
+  for (size_t n : {2u, 3u}) {
+    std::map<std::string, uint64_t> expected;
+    for (const std::string& input : inputs) {
+      for (const std::string& ngram : SplitNgrams(input, n)) ++expected[ngram];
+    }
+    for (size_t chunk_size : {1u, 2u, 5u, 64u, 1u << 20}) {
+      for (int jobs : {1, 3}) {
+        EXPECT_EQ(Counted(inputs, jobs, chunk_size, n), expected)
+            << "chunk " << chunk_size << ", jobs " << jobs << ", n " << n;
+      }
+    }
+  }
+}
+
 TEST(ChunkEndTest, AfterTheLastSeparatorThatCannotChange) {
   struct Case {
     std::string data;
@@ -106,6 +128,18 @@ TEST(ChunkEndTest, AfterTheLastSeparatorThatCannotChange) {
       {"x-y'z", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(ChunkEnd(c.data.data(), c.data.size()), c.end) << c.data;
+}
+
+TEST(ChunkEndTest, WholeLinesEndAfterTheLastLineEnd) {
+  struct Case {
+    std::string data;
+    size_t end;
+  } cases[] = {
+      {"ab\ncd ef", 3}, {"ab\r\ncd\r", 7}, {"ab\r", 3}, {"ab cd.", 0}, {"\xE2\x80\xA8", 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LineChunkEnd(c.data.data(), c.data.size()), c.end) << c.data;
+  }
 }
 
 }  // namespace

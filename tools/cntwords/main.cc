@@ -23,11 +23,13 @@
 #include "run/runmain.h"
 #include "run/temporaries.h"
 #include "tools/cntwords/counter.h"
+#include "tools/cntwords/filters.h"
 #include "tools/cntwords/messageerror.h"
 #include "tools/cntwords/options.h"
 #include "tools/cntwords/output.h"
 #include "tools/cntwords/partials.h"
 #include "tools/cntwords/progress.h"
+#include "tools/cntwords/stopwords.h"
 #include "tools/cntwords/usage.h"
 
 namespace qm::words {
@@ -105,7 +107,7 @@ void CloseInput(int fd) {
 std::vector<Entry> CountInputs(const Options& options, const std::vector<std::string>& inputs,
                                bool input_closed, int& status) {
   ProgressLine progress(options.progress, InputSize(inputs));
-  Counter counter(options.jobs, kDefaultChunkSize);
+  Counter counter(options.jobs, kDefaultChunkSize, options.ngrams.value_or(1));
   unsigned long long before = 0;
   for (const std::string& name : inputs) {
     const int fd = OpenInput(name, input_closed);
@@ -155,6 +157,22 @@ std::vector<Entry> MergeInputs(const std::vector<std::string>& inputs, bool inpu
   return entries;
 }
 
+// Reads the stop words of the file `name` into `stop_words`, as an input is
+// read; false after a complaint.
+bool ReadStopWordsFile(const std::string& name, bool input_closed, StopWords& stop_words) {
+  const int fd = OpenInput(name, input_closed);
+  if (fd < 0) return false;
+  bool read = true;
+  try {
+    stop_words = ReadStopWords(fd);
+  } catch (const MessageError& error) {
+    ComplainAboutInput(name, error);
+    read = false;
+  }
+  CloseInput(fd);
+  return read;
+}
+
 // Writes `text` to standard output; false after a complaint.  A standard
 // output that was closed at the start (`output_closed`) is not written: the
 // null device in its place would take the text.
@@ -196,6 +214,11 @@ int Run(const std::vector<std::string>& args, const ClosedStandardDescriptors& c
   }
 
   if (options.jobs == 0) options.jobs = ProcessorCount();
+  // Read before the texts, whose count would be of no use without them.
+  StopWords stop_words;
+  if (options.stop_words && !ReadStopWordsFile(*options.stop_words, closed.input, stop_words)) {
+    return kStatusError;
+  }
   std::vector<std::string> inputs = options.files;
   if (inputs.empty()) inputs.emplace_back("-");
   int status = kStatusSuccess;
@@ -203,6 +226,7 @@ int Run(const std::vector<std::string>& args, const ClosedStandardDescriptors& c
                                              : CountInputs(options, inputs, closed.input, status);
   // A run that failed writes nothing: its count would lack what was not read.
   if (status != kStatusSuccess) return status;
+  FilterEntries(entries, options.min_count.value_or(1), stop_words);
   SortEntries(entries, options.order, static_cast<size_t>(options.jobs));
   if (options.top && *options.top < entries.size()) entries.resize(*options.top);
   if (options.format == Format::kCnt) {
@@ -210,8 +234,8 @@ int Run(const std::vector<std::string>& args, const ClosedStandardDescriptors& c
       Complain("warning: " + warning);
     }
   }
-  const bool written =
-      WriteResult(options.output, FormatEntries(entries, options.format), closed.output);
+  const bool written = WriteResult(
+      options.output, FormatEntries(entries, options.format, options.total), closed.output);
   return written ? kStatusSuccess : kStatusError;
 }
 

@@ -27,8 +27,9 @@ Format ParseFormat(std::string_view text) {
   if (text == "cnt") return Format::kCnt;
   if (text == "tsv") return Format::kTsv;
   if (text == "json") return Format::kJson;
+  if (text == "jsonl") return Format::kJsonl;
   throw MessageError("invalid argument '" + std::string(text) +
-                     "' for '--format' (cnt, tsv or json)");
+                     "' for '--format' (cnt, tsv, json or jsonl)");
 }
 
 Order ParseOrder(std::string_view text) {
@@ -44,8 +45,10 @@ struct LongOption {
   bool has_value;
 };
 
-// The option that `name` names, in full or abbreviated (the options of the
-// table begin with different letters, so any beginning names one).
+// The option that `name` names, in full or abbreviated.  A beginning that
+// several options share names the first of them in the table, whose later
+// options come after the earlier ones they share a beginning with: "--t"
+// and "--to" still name --top, "--tot" names --total.
 LongOption FindLongOption(std::string_view name, std::string_view arg) {
   if (!name.empty()) {
     for (const OptionEntry& entry : CntwordsTable().entries) {
@@ -89,6 +92,15 @@ void Apply(Options& options, std::string_view name, std::string_view value) {
     options.order = ParseOrder(value);
   } else if (name == "top") {
     options.top = ParseNumber(option, value, 0);
+  } else if (name == "total") {
+    options.total = true;
+  } else if (name == "min-count") {
+    options.min_count = ParseNumber(option, value, 1);
+  } else if (name == "stop-words") {
+    if (value.empty()) throw MessageError("an empty name for '--stop-words'");
+    options.stop_words = std::string(value);
+  } else if (name == "ngrams") {
+    options.ngrams = ParseNumber(option, value, 1);
   } else if (name == "output") {
     if (value.empty()) throw MessageError("an empty name for '--output'");
     options.output = std::string(value);
@@ -100,6 +112,29 @@ void Apply(Options& options, std::string_view name, std::string_view value) {
     options.progress = ProgressMode::kOn;
   } else if (name == "no-progress") {
     options.progress = ProgressMode::kOff;
+  }
+}
+
+// Refuses the options that do not go together.
+void CheckTogether(const Options& options) {
+  if (options.format == Format::kTsv && options.min_count) {
+    throw MessageError("'--min-count' would make partial counts (--format=tsv) inexact");
+  }
+  if (options.format == Format::kTsv && options.total) {
+    throw MessageError(
+        "'--total' does not go with partial counts (--format=tsv): they hold "
+        "entries alone");
+  }
+  if (options.merge && options.ngrams) {
+    throw MessageError(
+        "'--ngrams' does not go with '--merge': partial counts hold their n-grams "
+        "already");
+  }
+  const bool reads_standard_input =
+      options.files.empty() ||
+      std::find(options.files.begin(), options.files.end(), "-") != options.files.end();
+  if (options.stop_words == "-" && reads_standard_input) {
+    throw MessageError("standard input cannot be both the stop words and an input");
   }
 }
 
@@ -151,6 +186,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
     }
     Apply(options, name, value);
   }
+  if (!options.help && !options.version) CheckTogether(options);
   return options;
 }
 

@@ -22,8 +22,12 @@ struct Options {
   Format format = Format::kCnt;
   Order order = Order::kAlpha;
   std::optional<uint64_t> top;
-  std::optional<std::string> output;  // -o FILE; standard output when none
-  int jobs = 0;                       // 0: one a processor
+  bool total = false;
+  std::optional<uint64_t> min_count;      // 1 up; none: every entry
+  std::optional<std::string> stop_words;  // the file of words left out
+  std::optional<uint64_t> ngrams;         // 1 up; none: words (1)
+  std::optional<std::string> output;      // -o FILE; standard output when none
+  int jobs = 0;                           // 0: one a processor
   ProgressMode progress = ProgressMode::kAuto;
   std::vector<std::string> files;  // none: standard input
 
@@ -32,7 +36,12 @@ struct Options {
 
 // The options of `args` (the arguments after the program's name).  Raises
 // MessageError for a command line that cannot be followed, its reason
-// naming the fault.
+// naming the fault: an option or value it does not know, or options that
+// do not go together (--min-count or --total with --format=tsv, whose
+// partial counts must hold every word for --merge and nothing else;
+// --ngrams with --merge, whose partial counts hold their n-grams already;
+// --stop-words=- when standard input is also an input).  --help and
+// --version take no note of the options beside them.
 Options ParseOptions(const std::vector<std::string>& args);
 
 }  // namespace qm::words

@@ -44,6 +44,15 @@ TEST(OptionsTest, Accepted) {
   EXPECT_EQ(o.files, (std::vector<std::string>{"-o", "--help"}));
   EXPECT_FALSE(o.help);
 
+  o = parse(
+      {"--total", "--min-count=3", "--stop-words", "STOP.TXT", "--ngrams=2", "--format=jsonl"});
+  EXPECT_TRUE(o.total);
+  EXPECT_EQ(o.min_count, 3u);
+  EXPECT_EQ(o.stop_words, "STOP.TXT");
+  EXPECT_EQ(o.ngrams, 2u);
+  EXPECT_EQ(o.format, Format::kJsonl);
+  EXPECT_FALSE(parse({}).total || parse({}).min_count || parse({}).stop_words || parse({}).ngrams);
+
   EXPECT_TRUE(parse({"x", "--help"}).help);
   EXPECT_TRUE(parse({"--vers"}).version);
   EXPECT_EQ(parse({"-oOUT", "--top=0"}).output, "OUT");
@@ -56,7 +65,7 @@ TEST(OptionsTest, Refused) {
   } cases[] = {
       {{"--bogus"}, "unrecognized option '--bogus'"},
       {{"-x"}, "invalid option -- 'x'"},
-      {{"--format=xml"}, "invalid argument 'xml' for '--format' (cnt, tsv or json)"},
+      {{"--format=xml"}, "invalid argument 'xml' for '--format' (cnt, tsv, json or jsonl)"},
       {{"--sort=size"}, "invalid argument 'size' for '--sort' (alpha or freq)"},
       {{"--top=-1"}, "invalid argument '-1' for '--top'"},
       {{"--top=1x"}, "invalid argument '1x' for '--top'"},
@@ -68,6 +77,20 @@ TEST(OptionsTest, Refused) {
       {{"--output="}, "an empty name for '--output'"},
       {{"--merge=yes"}, "option '--merge' doesn't allow an argument"},
       {{"--=x"}, "unrecognized option '--'"},
+      {{"--min-count=0"}, "invalid argument '0' for '--min-count'"},
+      {{"--ngrams=0"}, "invalid argument '0' for '--ngrams'"},
+      {{"--stop-words="}, "an empty name for '--stop-words'"},
+      {{"--total=1"}, "option '--total' doesn't allow an argument"},
+      // Partial counts keep every word and nothing else, for --merge.
+      {{"--min-count=2", "--format=tsv"},
+       "'--min-count' would make partial counts (--format=tsv) inexact"},
+      {{"--format=tsv", "--merge", "--total"},
+       "'--total' does not go with partial counts (--format=tsv): they hold entries alone"},
+      {{"--ngrams=2", "--merge", "P.TSV"},
+       "'--ngrams' does not go with '--merge': partial counts hold their n-grams already"},
+      {{"--stop-words=-"}, "standard input cannot be both the stop words and an input"},
+      {{"--stop-words=-", "a.txt", "-"},
+       "standard input cannot be both the stop words and an input"},
   };
   for (const Case& c : cases) {
     try {
@@ -77,6 +100,31 @@ TEST(OptionsTest, Refused) {
       EXPECT_EQ(error.reason(), c.message);
     }
   }
+}
+
+// New options come after the older ones that begin as they do, so that an
+// abbreviation that named an older option still names it.
+TEST(OptionsTest, AbbreviationsOfTheOlderOptionsKeepTheirMeaning) {
+  struct Case {
+    const char* arg;
+    void (*set)(Options&);  // what the option sets
+  } cases[] = {
+      {"--t=1", [](Options& o) { o.top = 1; }},
+      {"--to=1", [](Options& o) { o.top = 1; }},
+      {"--tot", [](Options& o) { o.total = true; }},
+      {"--s=freq", [](Options& o) { o.order = Order::kFreq; }},
+      {"--st=x", [](Options& o) { o.stop_words = "x"; }},
+      {"--m", [](Options& o) { o.merge = true; }},
+      {"--mi=2", [](Options& o) { o.min_count = 2; }},
+      {"--n", [](Options& o) { o.progress = ProgressMode::kOff; }},
+      {"--ng=2", [](Options& o) { o.ngrams = 2; }},
+  };
+  for (const Case& c : cases) {
+    Options expected;
+    c.set(expected);
+    EXPECT_TRUE(ParseOptions({c.arg}) == expected) << c.arg;
+  }
+  EXPECT_EQ(ParseOptions({"--stop-words=-", "a.txt"}).stop_words, "-");
 }
 
 // Every spelling of the option table is read, with each of its choices, and

@@ -86,29 +86,104 @@ void SortEntries(std::vector<Entry>& entries, Order order, size_t threads) {
   }
 }
 
-std::string FormatEntries(const std::vector<Entry>& entries, Format format) {
-  std::string out;
-  size_t bytes = 2;
-  for (const Entry& e : entries) bytes += e.word.size() + 24;
-  out.reserve(bytes);
-  if (format == Format::kJson) {
-    out.push_back('[');
-    for (size_t i = 0; i < entries.size(); ++i) {
-      out.append(i == 0 ? "\n[" : ",\n[");
-      AppendJsonString(out, entries[i].word);
-      out.append(", ");
-      AppendCount(out, entries[i].count);
-      out.push_back(']');
-    }
-    out.append(entries.empty() ? "]\n" : "\n]\n");
-    return out;
+namespace {
+
+// The sum of the counts: 64-bit counts of merged partial counts may add up
+// beyond 64 bits, and the total is still exact.
+__extension__ typedef unsigned __int128 Total;
+
+void AppendTotal(std::string& out, Total n) {
+  char digits[40];
+  char* first = digits + sizeof digits;
+  do {
+    *--first = static_cast<char>('0' + static_cast<int>(n % 10));
+    n /= 10;
+  } while (n != 0);
+  out.append(first, digits + sizeof digits);
+}
+
+// The sum of the counts after `before_total`, the number of entries after
+// `before_distinct`.
+void AppendTotals(std::string& out, const std::vector<Entry>& entries, const char* before_total,
+                  const char* before_distinct) {
+  Total sum = 0;
+  for (const Entry& e : entries) sum += e.count;
+  out.append(before_total);
+  AppendTotal(out, sum);
+  out.append(before_distinct);
+  AppendTotal(out, entries.size());
+}
+
+// The array of [word, count] pairs, one a line, without a line end after it.
+void AppendJsonArray(std::string& out, const std::vector<Entry>& entries) {
+  out.push_back('[');
+  for (size_t i = 0; i < entries.size(); ++i) {
+    out.append(i == 0 ? "\n[" : ",\n[");
+    AppendJsonString(out, entries[i].word);
+    out.append(", ");
+    AppendCount(out, entries[i].count);
+    out.push_back(']');
   }
+  out.append(entries.empty() ? "]" : "\n]");
+}
+
+void AppendJsonLines(std::string& out, const std::vector<Entry>& entries) {
+  for (const Entry& e : entries) {
+    out.append("{\"word\": ");
+    AppendJsonString(out, e.word);
+    out.append(", \"count\": ");
+    AppendCount(out, e.count);
+    out.append("}\n");
+  }
+}
+
+void AppendLines(std::string& out, const std::vector<Entry>& entries, Format format) {
   for (const Entry& e : entries) {
     out.append(e.word);
     // A count file's count has its sign: a blank for a positive number.
     out.append(format == Format::kCnt ? ", " : "\t");
     AppendCount(out, e.count);
     out.append(format == Format::kCnt ? "\r\n" : "\n");
+  }
+}
+
+}  // namespace
+
+std::string FormatEntries(const std::vector<Entry>& entries, Format format, bool total) {
+  std::string out;
+  size_t bytes = 64;
+  for (const Entry& e : entries) bytes += e.word.size() + 24;
+  out.reserve(format == Format::kJsonl ? bytes + 24 * entries.size() : bytes);
+  switch (format) {
+    case Format::kJson:
+      if (!total) {
+        AppendJsonArray(out, entries);
+        out.push_back('\n');
+        break;
+      }
+      out.append("{\"entries\": ");
+      AppendJsonArray(out, entries);
+      AppendTotals(out, entries, ", \"total\": ", ", \"distinct\": ");
+      out.append("}\n");
+      break;
+    case Format::kJsonl:
+      AppendJsonLines(out, entries);
+      if (total) {
+        AppendTotals(out, entries, "{\"total\": ", ", \"distinct\": ");
+        out.append("}\n");
+      }
+      break;
+    case Format::kCnt:
+      AppendLines(out, entries, format);
+      // An apostrophe begins a comment line, which count-file readers skip.
+      if (total) {
+        AppendTotals(out, entries, "' total ", ", distinct ");
+        out.append("\r\n");
+      }
+      break;
+    case Format::kTsv:
+      AppendLines(out, entries, format);
+      break;
   }
   return out;
 }

@@ -49,8 +49,39 @@ TEST(OutputTest, Formats) {
             "[\n[\"ROCK’N’ROLL\", 2],\n[\"THE\", 18446744073709551615]\n]\n");
   EXPECT_EQ(FormatEntries({{"A\"B\\C\x01", 1}}, Format::kJson),
             "[\n[\"A\\\"B\\\\C\\u0001\", 1]\n]\n");
-  for (Format format : {Format::kCnt, Format::kTsv}) EXPECT_EQ(FormatEntries({}, format), "");
+  EXPECT_EQ(FormatEntries(entries, Format::kJsonl),
+            "{\"word\": \"ROCK’N’ROLL\", \"count\": 2}\n"
+            "{\"word\": \"THE\", \"count\": 18446744073709551615}\n");
+  EXPECT_EQ(FormatEntries({{"A\"B\\C\x01", 1}}, Format::kJsonl),
+            "{\"word\": \"A\\\"B\\\\C\\u0001\", \"count\": 1}\n");
+  for (Format format : {Format::kCnt, Format::kTsv, Format::kJsonl}) {
+    EXPECT_EQ(FormatEntries({}, format), "");
+  }
   EXPECT_EQ(FormatEntries({}, Format::kJson), "[]\n");
+}
+
+// The total line is of a form that no reader of the format takes for an
+// entry; the sum is exact beyond 64 bits.
+TEST(OutputTest, Totals) {
+  const std::vector<Entry> entries = {{"A", 18446744073709551615u}, {"B", 3}};
+  struct Case {
+    Format format;
+    std::vector<Entry> entries;
+    const char* text;
+  } cases[] = {
+      {Format::kCnt, entries,
+       "A, 18446744073709551615\r\nB, 3\r\n' total 18446744073709551618, distinct 2\r\n"},
+      {Format::kJsonl, entries,
+       "{\"word\": \"A\", \"count\": 18446744073709551615}\n{\"word\": \"B\", \"count\": 3}\n"
+       "{\"total\": 18446744073709551618, \"distinct\": 2}\n"},
+      {Format::kJson, entries,
+       "{\"entries\": [\n[\"A\", 18446744073709551615],\n[\"B\", 3]\n], "
+       "\"total\": 18446744073709551618, \"distinct\": 2}\n"},
+      {Format::kCnt, {}, "' total 0, distinct 0\r\n"},
+      {Format::kJsonl, {}, "{\"total\": 0, \"distinct\": 0}\n"},
+      {Format::kJson, {}, "{\"entries\": [], \"total\": 0, \"distinct\": 0}\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FormatEntries(c.entries, c.format, true), c.text);
 }
 
 TEST(OutputTest, LegacyLimits) {

@@ -17,6 +17,7 @@ constexpr Choice kFormats[] = {
     {"cnt", "\"WORD, COUNT\" lines ending in CR LF, as count files (default)"},
     {"tsv", "\"WORD<TAB>COUNT\" lines ending in LF: partial counts"},
     {"json", "one JSON array of [word, count] pairs"},
+    {"jsonl", "one JSON object a line: {\"word\": \"THE\", \"count\": 12}"},
 };
 
 constexpr Choice kOrders[] = {
@@ -28,6 +29,14 @@ constexpr OptionEntry kEntries[] = {
     {.spellings = "--format", .value = "FORMAT", .choices = kFormats},
     {.spellings = "--sort", .value = "ORDER", .choices = kOrders},
     {.spellings = "--top", .value = "N", .help = "only the first N entries"},
+    // An abbreviation names the first entry that it begins (options.cc):
+    // each new option comes after the older ones it shares a beginning with.
+    {.spellings = "--total",
+     .help = "end with the number of words and of distinct words\n(not with --format=tsv)"},
+    {.spellings = "--stop-words",
+     .value = "FILE",
+     .help = "leave out the words of FILE, one a line",
+     .completion = Completion::kAnyFile},
     {.spellings = "-o, --output",
      .value = "FILE",
      .help = "replace FILE with the result (standard output otherwise)",
@@ -39,6 +48,12 @@ constexpr OptionEntry kEntries[] = {
      .help = "a progress line on standard error (default: on a terminal,\n"
              "for an input larger than 64 MiB)"},
     {.spellings = "--merge", .help = "add up partial counts instead of counting words"},
+    {.spellings = "--min-count",
+     .value = "N",
+     .help = "only the words counted N times or more in all\n(not with --format=tsv)"},
+    {.spellings = "--ngrams",
+     .value = "N",
+     .help = "count the runs of N words within a line instead of words\n(not with --merge)"},
     {.spellings = "--help", .help = "print this text"},
     {.spellings = "--version", .help = "print the version"},
     {.reading = Reading::kOperand, .value = "FILE", .completion = Completion::kAnyFile},

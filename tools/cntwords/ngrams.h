@@ -1,0 +1,51 @@
+// N-grams: the sequences of n consecutive words of a line, each counted as
+// a word is, under its words joined by one blank ("OF THE").  A line ends
+// at LF, at CR, or at CR LF, as the legacy tools' texts end their lines;
+// the end of an input ends its last line.  Line ends are the only
+// boundaries: punctuation between two words of a line does not part them.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/cntwords/splitter.h"
+#include "tools/cntwords/wordcounts.h"
+
+namespace qm::words {
+
+// Calls `found(key)` for each n-gram of `text` (n at least 1), in order:
+// the splitter's keys of its words (see ForEachWord) joined by one blank.
+// The key is a view, valid until the next call.
+template <typename Found>
+void ForEachNgram(std::string_view text, size_t n, Found&& found) {
+  std::string word_buffer;
+  std::string line;            // the keys of a line's words, a blank between two
+  std::vector<size_t> starts;  // where each of them begins in `line`
+  while (!text.empty()) {
+    const size_t end = std::min(text.find_first_of("\r\n"), text.size());
+    line.clear();
+    starts.clear();
+    ForEachWord(text.substr(0, end), word_buffer, [&](std::string_view key) {
+      if (!starts.empty()) line.push_back(' ');
+      starts.push_back(line.size());
+      line.append(key);
+    });
+    for (size_t i = 0; i + n <= starts.size(); ++i) {
+      const size_t stop = i + n < starts.size() ? starts[i + n] - 1 : line.size();
+      found(std::string_view(line).substr(starts[i], stop - starts[i]));
+    }
+    text.remove_prefix(std::min(end + 1, text.size()));
+  }
+}
+
+// Counts the n-grams of `text` into `counts` under their keys, as CountText
+// counts words.
+void CountNgrams(std::string_view text, size_t n, WordCounts& counts);
+
+// The n-grams of `text`, fully upper-cased, in order.
+std::vector<std::string> SplitNgrams(std::string_view text, size_t n);
+
+}  // namespace qm::words
