@@ -1,20 +1,26 @@
 // cntwords as a user runs it: the count files of cntcount on ASCII texts, the
-// counts of parts merged into the count of the whole, the exit statuses and
-// their lines, and the replacement of -o FILE.
+// counts of parts merged into the count of the whole, the options that
+// choose what is counted and written against a reference count, the exit
+// statuses and their lines, and the replacement of -o FILE.
 
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <initializer_list>
+#include <limits>
+#include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "testing/cntwords_reference.h"
 #include "testing/programs.h"
 
 namespace qm::testing {
@@ -238,6 +244,218 @@ TEST(PartialCountsTest, PartsMergeIntoTheWhole) {
   EXPECT_EQ(staged.out, Cntwords(folder.path(), {"--format=tsv", "WHOLE.TXT"}).out);
 }
 
+// The counts of parts merged are the count of the whole with every option
+// that chooses what is counted: n-grams of the parts merge like words, and
+// --min-count and --stop-words, applied after the merge, drop what they
+// drop from the whole.
+TEST(PartialCountsTest, PartsCountedWithOptionsMergeIntoTheWhole) {
+  const Folder folder;
+  const std::string text = Corpus();
+  folder.Put(Parts(text, 3));
+  folder.Put({{"WHOLE.TXT", text}, {"STOP.TXT", "a\nstraße\nthe\n"}});
+  const struct {
+    std::vector<std::string> counting;  // for the parts and the whole
+    std::vector<std::string> writing;   // for the merge and the whole
+  } cases[] = {
+      {{"--ngrams=2"}, {}},
+      {{"--ngrams=3", "-j3"}, {"--sort=freq", "--format=jsonl", "--total"}},
+      {{}, {"--min-count=2"}},
+      {{"--ngrams=2"}, {"--stop-words=STOP.TXT", "--min-count=2", "--format=json", "--total"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> merged = {"--merge"};
+    merged.insert(merged.end(), c.writing.begin(), c.writing.end());
+    for (int i = 0; i < 3; ++i) {
+      const std::string n = std::to_string(i);
+      std::vector<std::string> part = c.counting;
+      part.insert(part.end(), {"--format=tsv", "-o", Cat({"P", n, ".TSV"}), Cat({"P", n, ".TXT"})});
+      ASSERT_EQ(Cntwords(folder.path(), part).status, 0);
+      merged.push_back(Cat({"P", n, ".TSV"}));
+    }
+    std::vector<std::string> whole = c.counting;
+    whole.insert(whole.end(), c.writing.begin(), c.writing.end());
+    whole.emplace_back("WHOLE.TXT");
+    const ProgramRun expected = Cntwords(folder.path(), whole);
+    const ProgramRun got = Cntwords(folder.path(), merged);
+    SCOPED_TRACE(expected.err);
+    EXPECT_EQ(got.status, 0) << got.err;
+    EXPECT_EQ(got.out, expected.out);
+    EXPECT_GT(expected.out.size(), 1000u);
+  }
+}
+
+TEST(PartialCountsTest, MinCountTakesTheMergedCount) {
+  const Folder folder;
+  folder.Put({{"P1.TSV", "ONCE\t1\nTWICE\t2\n"}, {"P2.TSV", "ONCE\t1\nNEVER\t1\n"}});
+  const ProgramRun run = Cntwords(folder.path(), {"--merge", "--min-count=2", "P1.TSV", "P2.TSV"});
+  EXPECT_EQ(run.out, "ONCE, 2\r\nTWICE, 2\r\n");
+  EXPECT_EQ(run.status, 0);
+}
+
+// --- the options against a reference count ---
+
+// The counts of `text` as the reference splitter finds its words (see
+// testing/cntwords_reference.h): each run of `n` words of a line, joined by
+// one blank.  LF, CR and CR LF end lines.
+std::map<std::string, uint64_t> ReferenceCounts(std::string_view text, size_t n) {
+  std::map<std::string, uint64_t> counts;
+  for (size_t start = 0; start < text.size();) {
+    const size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+    const std::vector<std::string> words =
+        reference::CntwordsWords(text.substr(start, end - start));
+    for (size_t i = 0; i + n <= words.size(); ++i) {
+      std::string ngram = words[i];
+      for (size_t k = 1; k < n; ++k) ngram += " " + words[i + k];
+      ++counts[ngram];
+    }
+    start = end + 1;
+  }
+  return counts;
+}
+
+// The stop words of kStopWords, upper-cased by hand.
+const char kStopWords[] =
+    "\xEF\xBB\xBF"
+    "don't\r\nStraße\n\n  rock\u2019n\u2019roll \nA\n";
+const std::set<std::string> kStopSet = {"DON'T", "STRASSE", "ROCK\u2019N\u2019ROLL", "A"};
+
+// What the options of a case ask for, and the command line that asks it.
+struct OptionCase {
+  const char* name;
+  std::vector<std::string> args;
+  size_t ngrams = 1;
+  uint64_t min_count = 1;
+  bool stop_words = false;
+  bool freq = false;
+  size_t top = std::numeric_limits<size_t>::max();
+  bool total = false;
+  bool jsonl = false;
+};
+
+// One of the blank-separated words of `entry` is a stop word.
+bool HoldsAStopWord(const std::string& entry) {
+  size_t start = 0;
+  for (size_t blank = entry.find(' ');; blank = entry.find(' ', start)) {
+    if (kStopSet.count(entry.substr(start, blank - start)) != 0) return true;
+    if (blank == std::string::npos) return false;
+    start = blank + 1;
+  }
+}
+
+// What cntwords must write for `c` on `text`, from the reference count.
+std::string ExpectedOutput(const std::string& text, const OptionCase& c) {
+  std::vector<std::pair<std::string, uint64_t>> entries;
+  for (const auto& [word, n] : ReferenceCounts(text, c.ngrams)) {
+    if (n >= c.min_count && !(c.stop_words && HoldsAStopWord(word))) entries.emplace_back(word, n);
+  }
+  if (c.freq) {
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
+  }
+  if (entries.size() > c.top) entries.resize(c.top);
+  std::string out;
+  uint64_t sum = 0;
+  for (const auto& [word, n] : entries) {
+    const std::string count = std::to_string(n);
+    out += c.jsonl ? Cat({"{\"word\": \"", word, "\", \"count\": ", count, "}\n"})
+                   : Cat({word, ", ", count, "\r\n"});
+    sum += n;
+  }
+  const std::string total = std::to_string(sum);
+  const std::string distinct = std::to_string(entries.size());
+  if (c.total) {
+    out += c.jsonl ? Cat({"{\"total\": ", total, ", \"distinct\": ", distinct, "}\n"})
+                   : Cat({"' total ", total, ", distinct ", distinct, "\r\n"});
+  }
+  return out;
+}
+
+const OptionCase kOptionCases[] = {
+    {.name = "the words, as --ngrams=1 counts them", .args = {"--ngrams=1"}},
+    {.name = "pairs of words within lines", .args = {"--ngrams=2"}, .ngrams = 2},
+    {.name = "triples, the most frequent",
+     .args = {"--ngrams", "3", "--sort=freq", "--top=25"},
+     .ngrams = 3,
+     .freq = true,
+     .top = 25},
+    {.name = "a least count", .args = {"--min-count=3"}, .min_count = 3},
+    {.name = "a least count before --top",
+     .args = {"--top=10", "--min-count=2", "--sort=freq"},
+     .min_count = 2,
+     .freq = true,
+     .top = 10},
+    {.name = "stop words", .args = {"--stop-words=STOP.TXT"}, .stop_words = true},
+    {.name = "n-grams that hold a stop word go",
+     .args = {"--stop-words", "STOP.TXT", "--ngrams=2"},
+     .ngrams = 2,
+     .stop_words = true},
+    {.name = "a total", .args = {"--total"}, .total = true},
+    {.name = "a total of what is written",
+     .args = {"--total", "--min-count=2", "--sort=freq", "--top=5"},
+     .min_count = 2,
+     .freq = true,
+     .top = 5,
+     .total = true},
+    {.name = "JSON lines", .args = {"--format=jsonl"}, .jsonl = true},
+    {.name = "JSON lines of filtered pairs and their total",
+     .args = {"--format=jsonl", "--total", "--ngrams=2", "--stop-words=STOP.TXT", "--min-count=2"},
+     .ngrams = 2,
+     .min_count = 2,
+     .stop_words = true,
+     .total = true,
+     .jsonl = true},
+};
+
+TEST(CountOptionsTest, AgreeWithTheReferenceCount) {
+  const Folder folder;
+  const std::string text = Corpus();
+  folder.Put({{"T.TXT", text}, {"STOP.TXT", kStopWords}});
+  for (const OptionCase& c : kOptionCases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = c.args;
+    args.emplace_back("T.TXT");
+    const ProgramRun run = Cntwords(folder.path(), args);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, ExpectedOutput(text, c));
+  }
+}
+
+std::string SmallVocabulary(std::mt19937& random) {
+  return Pick(random,
+              {"the", "cat", "sat", "on", "mat", "Straße", "naïve", "rock’n’roll", "日本語"});
+}
+
+// A text of several chunks on several threads: each chunk holds whole
+// lines, so no pair is lost or made up where a chunk ends.
+TEST(CountOptionsTest, NgramsOfALargeTextOnManyThreads) {
+  const Folder folder;
+  std::string text;
+  std::mt19937 random(11);
+  while (text.size() < (5u << 19)) {
+    text += Lines(random, random() % 2 ? "\r\n" : "\n", SmallVocabulary, Punctuation);
+  }
+  folder.Put({{"T.TXT", text}});
+  const OptionCase c = {.name = "pairs and their total", .args = {}, .ngrams = 2, .total = true};
+  const ProgramRun run = Cntwords(folder.path(), {"-j4", "--ngrams=2", "--total", "T.TXT"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, ExpectedOutput(text, c));
+}
+
+// A count file with a total is read by the legacy tools as the same file
+// without it.
+TEST(CountOptionsTest, TheLegacyToolsReadTheTotalLineAsAComment) {
+  const Folder folder;
+  folder.Put({{"T.TXT", "the cat saw the other cat\r\nand the dog\r\n"}});
+  ASSERT_EQ(Cntwords(folder.path(), {"--total", "-o", "TOTAL.CNT", "T.TXT"}).status, 0);
+  ASSERT_EQ(Cntwords(folder.path(), {"-o", "PLAIN.CNT", "T.TXT"}).status, 0);
+  EXPECT_TRUE(ReadFile(folder.Path("TOTAL.CNT")).ends_with("' total 9, distinct 6\r\n"));
+  const ProgramRun plain = RunIn(folder.path(), CNTSTAT_PATH, {"PLAIN.CNT"});
+  const ProgramRun total = RunIn(folder.path(), CNTSTAT_PATH, {"TOTAL.CNT"});
+  EXPECT_EQ(total.status, 0);
+  EXPECT_EQ(total.out, plain.out);
+  EXPECT_NE(total.out.find("=  9"), std::string::npos) << total.out;
+}
+
 // --- what a run prints and its exit status ---
 
 // A distinct word of letters for each number: A, B, ..., Z, BA, BB, ...
@@ -302,7 +520,7 @@ const StatusCase kStatusCases[] = {
      {},
      {"--format=xml"},
      "",
-     "cntwords: invalid argument 'xml' for '--format' (cnt, tsv or json)\n"
+     "cntwords: invalid argument 'xml' for '--format' (cnt, tsv, json or jsonl)\n"
      "Try 'cntwords --help' for more information.\n",
      1},
     {"a line of partial counts that is none",
@@ -323,6 +541,33 @@ const StatusCase kStatusCases[] = {
      "",
      "cntwords: BIG.TXT:1: no tab between word and count\n",
      2},
+    // The stop words are read before any text: without them a count is of
+    // no use.
+    {"a missing stop-word file: its line alone, status 2",
+     {{"A.TXT", "one"}},
+     {"--stop-words=STOP.TXT", "A.TXT", "missing"},
+     "",
+     "cntwords: STOP.TXT: No such file or directory\n",
+     2},
+    {"a stop-word file that is not UTF-8",
+     {{"A.TXT", "one"}, {"STOP.TXT", "the\ncaf\xE9\n"}},
+     {"--stop-words=STOP.TXT", "A.TXT"},
+     "",
+     "cntwords: STOP.TXT:2: a word that is not valid UTF-8\n",
+     2},
+    {"partial counts keep every word",
+     {{"A.TXT", "one"}},
+     {"--format=tsv", "--min-count=2", "A.TXT"},
+     "",
+     "cntwords: '--min-count' would make partial counts (--format=tsv) inexact\n"
+     "Try 'cntwords --help' for more information.\n",
+     1},
+    {"a total in JSON: one object around the array",
+     {{"A.TXT", "b a b"}},
+     {"--format=json", "--total", "A.TXT"},
+     "{\"entries\": [\n[\"A\", 1],\n[\"B\", 2]\n], \"total\": 3, \"distinct\": 2}\n",
+     "",
+     0},
     {"--version",
      {},
      {"--version"},
@@ -354,8 +599,9 @@ TEST(StatusTest, HelpNamesEveryOption) {
   EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(run.out.starts_with("Usage: cntwords [OPTION]... [FILE]...\n"));
   for (const char* option :
-       {"--format=cnt", "--format=tsv", "--format=json", "--sort=alpha", "--sort=freq", "--top=N",
-        "--output=FILE", "--jobs=N", "--progress", "--no-progress", "--merge", "--version"}) {
+       {"--format=cnt", "--format=tsv", "--format=json", "--format=jsonl", "--sort=alpha",
+        "--sort=freq", "--top=N", "--total", "--stop-words=FILE", "--output=FILE", "--jobs=N",
+        "--progress", "--no-progress", "--merge", "--min-count=N", "--ngrams=N", "--version"}) {
     EXPECT_NE(run.out.find(option), std::string::npos) << option;
   }
 }
@@ -370,6 +616,10 @@ TEST(StatusTest, StandardInputFromAFileOrAPipe) {
       RunIn(folder.path(), "/bin/sh", {"-c", Cat({"cat T.TXT | '", CNTWORDS_PATH, "' -j2"})});
   EXPECT_EQ(piped.out, expected);
   EXPECT_EQ(piped.status, 0);
+  // Stop words from standard input, the text from a file.
+  folder.Put({{"STOP.TXT", "b\n"}});
+  EXPECT_EQ(Cntwords(folder.path(), {"--stop-words=-", "T.TXT"}, folder.path() + "/STOP.TXT").out,
+            "A, 1\r\n");
 }
 
 TEST(StatusTest, AFailedStandardOutputIsStatus2) {

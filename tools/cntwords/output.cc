@@ -103,15 +103,16 @@ void AppendTotal(std::string& out, Total n) {
 }
 
 // The sum of the counts after `before_total`, the number of entries after
-// `before_distinct`.
+// `before_distinct`, then `after`.
 void AppendTotals(std::string& out, const std::vector<Entry>& entries, const char* before_total,
-                  const char* before_distinct) {
+                  const char* before_distinct, const char* after) {
   Total sum = 0;
   for (const Entry& e : entries) sum += e.count;
   out.append(before_total);
   AppendTotal(out, sum);
   out.append(before_distinct);
   AppendTotal(out, entries.size());
+  out.append(after);
 }
 
 // The array of [word, count] pairs, one a line, without a line end after it.
@@ -156,30 +157,23 @@ std::string FormatEntries(const std::vector<Entry>& entries, Format format, bool
   out.reserve(format == Format::kJsonl ? bytes + 24 * entries.size() : bytes);
   switch (format) {
     case Format::kJson:
-      if (!total) {
-        AppendJsonArray(out, entries);
-        out.push_back('\n');
-        break;
-      }
-      out.append("{\"entries\": ");
+      // With a total, the array is a member of one object.
+      if (total) out.append("{\"entries\": ");
       AppendJsonArray(out, entries);
-      AppendTotals(out, entries, ", \"total\": ", ", \"distinct\": ");
-      out.append("}\n");
+      if (total) {
+        AppendTotals(out, entries, ", \"total\": ", ", \"distinct\": ", "}\n");
+      } else {
+        out.push_back('\n');
+      }
       break;
     case Format::kJsonl:
       AppendJsonLines(out, entries);
-      if (total) {
-        AppendTotals(out, entries, "{\"total\": ", ", \"distinct\": ");
-        out.append("}\n");
-      }
+      if (total) AppendTotals(out, entries, "{\"total\": ", ", \"distinct\": ", "}\n");
       break;
     case Format::kCnt:
       AppendLines(out, entries, format);
       // An apostrophe begins a comment line, which count-file readers skip.
-      if (total) {
-        AppendTotals(out, entries, "' total ", ", distinct ");
-        out.append("\r\n");
-      }
+      if (total) AppendTotals(out, entries, "' total ", ", distinct ", "\r\n");
       break;
     case Format::kTsv:
       AppendLines(out, entries, format);
