@@ -1,7 +1,7 @@
-// The word splitter of cntwords over arbitrary bytes, against the slow
-// reference built on ICU's own UTF-8 decoding and UTF-16 case mapping
-// (testing/cntwords_reference.h); and a chunk cut where ChunkEnd says
-// changes no word.
+// The word splitter and the n-grams of cntwords over arbitrary bytes,
+// against the slow reference built on ICU's own UTF-8 decoding and UTF-16
+// case mapping (testing/cntwords_reference.h); and a chunk cut where
+// ChunkEnd says changes no word, one cut where LineChunkEnd says no n-gram.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -11,6 +11,7 @@
 #include "fuzz/check.h"
 #include "testing/cntwords_reference.h"
 #include "tools/cntwords/chunks.h"
+#include "tools/cntwords/ngrams.h"
 #include "tools/cntwords/splitter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -25,6 +26,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::string> parts = qm::words::SplitWords(text.substr(0, cut));
     for (std::string& word : qm::words::SplitWords(text.substr(cut))) parts.push_back(word);
     FUZZ_CHECK(parts == words);
+  }
+  // The n-grams, n from 1 to 4 as the last byte says; a chunk cut where
+  // LineChunkEnd says gives the same.
+  const size_t n = size == 0 ? 1 : data[size - 1] % 4 + 1;
+  const std::vector<std::string> ngrams = qm::words::SplitNgrams(text, n);
+  FUZZ_CHECK(ngrams == qm::reference::CntwordsNgrams(text, n));
+  const size_t line_cut = qm::words::LineChunkEnd(text.data(), prefix);
+  if (line_cut != 0) {
+    std::vector<std::string> parts = qm::words::SplitNgrams(text.substr(0, line_cut), n);
+    for (std::string& ngram : qm::words::SplitNgrams(text.substr(line_cut), n)) {
+      parts.push_back(ngram);
+    }
+    FUZZ_CHECK(parts == ngrams);
   }
   return 0;
 }

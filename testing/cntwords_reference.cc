@@ -4,9 +4,11 @@
 #include <unicode/ustring.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
+#include <utility>
 
 namespace qm::reference {
 
@@ -92,6 +94,21 @@ std::vector<std::string> CntwordsWords(std::string_view text) {
     i = end;
   }
   return words;
+}
+
+std::vector<std::string> CntwordsNgrams(std::string_view text, size_t n) {
+  std::vector<std::string> ngrams;
+  for (size_t start = 0; start < text.size();) {
+    const size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+    const std::vector<std::string> words = CntwordsWords(text.substr(start, end - start));
+    for (size_t i = 0; i + n <= words.size(); ++i) {
+      std::string ngram = words[i];
+      for (size_t k = 1; k < n; ++k) ngram.append(" ").append(words[i + k]);
+      ngrams.push_back(std::move(ngram));
+    }
+    start = end + 1;
+  }
+  return ngrams;
 }
 
 }  // namespace qm::reference

@@ -4,6 +4,7 @@
 // cntwords to it.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,5 +15,9 @@ namespace qm::reference {
 // letters, marks, apostrophes (' and U+2019) and hyphens, without the
 // apostrophes and hyphens at their ends.
 std::vector<std::string> CntwordsWords(std::string_view text);
+
+// The runs of `n` words of each line of `text` (LF, CR and CR LF end
+// lines), in order, each its words joined by one blank.
+std::vector<std::string> CntwordsNgrams(std::string_view text, size_t n);
 
 }  // namespace qm::reference

@@ -294,22 +294,11 @@ TEST(PartialCountsTest, MinCountTakesTheMergedCount) {
 
 // --- the options against a reference count ---
 
-// The counts of `text` as the reference splitter finds its words (see
-// testing/cntwords_reference.h): each run of `n` words of a line, joined by
-// one blank.  LF, CR and CR LF end lines.
+// The counts of `text`'s runs of `n` words within a line, as the reference
+// finds them (testing/cntwords_reference.h).
 std::map<std::string, uint64_t> ReferenceCounts(std::string_view text, size_t n) {
   std::map<std::string, uint64_t> counts;
-  for (size_t start = 0; start < text.size();) {
-    const size_t end = std::min(text.find_first_of("\r\n", start), text.size());
-    const std::vector<std::string> words =
-        reference::CntwordsWords(text.substr(start, end - start));
-    for (size_t i = 0; i + n <= words.size(); ++i) {
-      std::string ngram = words[i];
-      for (size_t k = 1; k < n; ++k) ngram += " " + words[i + k];
-      ++counts[ngram];
-    }
-    start = end + 1;
-  }
+  for (const std::string& ngram : reference::CntwordsNgrams(text, n)) ++counts[ngram];
   return counts;
 }
 
