@@ -22,14 +22,16 @@ struct Options {
   Format format = Format::kCnt;
   Order order = Order::kAlpha;
   std::optional<uint64_t> top;
-  bool total = false;
-  std::optional<uint64_t> min_count;      // 1 up; none: every entry
-  std::optional<std::string> stop_words;  // the file of words left out
-  std::optional<uint64_t> ngrams;         // 1 up; none: words (1)
-  std::optional<std::string> output;      // -o FILE; standard output when none
-  int jobs = 0;                           // 0: one a processor
+  std::optional<std::string> output;  // -o FILE; standard output when none
+  int jobs = 0;                       // 0: one a processor
   ProgressMode progress = ProgressMode::kAuto;
   std::vector<std::string> files;  // none: standard input
+
+  // What is counted, and which of the entries are written and how.
+  std::optional<uint64_t> ngrams;         // 1 up; none: words (1)
+  std::optional<uint64_t> min_count;      // 1 up; none: every entry
+  std::optional<std::string> stop_words;  // the file of words left out
+  bool total = false;
 
   bool operator==(const Options&) const = default;
 };
@@ -40,8 +42,8 @@ struct Options {
 // do not go together (--min-count or --total with --format=tsv, whose
 // partial counts must hold every word for --merge and nothing else;
 // --ngrams with --merge, whose partial counts hold their n-grams already;
-// --stop-words=- when standard input is also an input).  --help and
-// --version take no note of the options beside them.
+// --stop-words=- when standard input is also an input).  With --help or
+// --version, options that do not go together are not refused.
 Options ParseOptions(const std::vector<std::string>& args);
 
 }  // namespace qm::words

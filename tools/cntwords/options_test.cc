@@ -113,7 +113,7 @@ TEST(OptionsTest, AbbreviationsOfTheOlderOptionsKeepTheirMeaning) {
       {"--to=1", [](Options& o) { o.top = 1; }},
       {"--tot", [](Options& o) { o.total = true; }},
       {"--s=freq", [](Options& o) { o.order = Order::kFreq; }},
-      {"--st=x", [](Options& o) { o.stop_words = "x"; }},
+      {"--st=x", [](Options& o) { o.stop_words.emplace("x"); }},
       {"--m", [](Options& o) { o.merge = true; }},
       {"--mi=2", [](Options& o) { o.min_count = 2; }},
       {"--n", [](Options& o) { o.progress = ProgressMode::kOff; }},

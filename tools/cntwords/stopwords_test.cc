@@ -46,7 +46,8 @@ TEST(StopWordsTest, ALineThatIsNotUtf8IsNamed) {
 TEST(StopWordsTest, ReadFromADescriptor) {
   const int fd = memfd_create("cntwords-test", 0);
   std::string text;
-  for (int i = 0; i < 20000; ++i) text += "w" + std::to_string(i) + "\n";  // several reads
+  // More than one read takes.
+  for (int i = 0; i < 20000; ++i) text.append("w").append(std::to_string(i)).append("\n");
   ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
   lseek(fd, 0, SEEK_SET);
   const StopWords words = ReadStopWords(fd);
