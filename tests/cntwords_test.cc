@@ -490,7 +490,7 @@ TEST(OutputFileTest, ARefusedOutputSaysWhy) {
 
 // Standard output named as the output: a pipe (a link of /proc/self/fd that
 // names no path) is written directly, a file replaced as any other.
-TEST(OutputFileTest, StandardOutputNamedAsTheOutputIsWrittenDirectly) {
+TEST(OutputFileTest, StandardOutputMayBeNamedAsTheOutput) {
   const Folder folder;
   folder.Put({{"T.TXT", "b a b"}});
   const ProgramRun piped = RunIn(folder.path(), "/bin/sh",
