@@ -6,11 +6,11 @@
 
 namespace qm {
 
-NumberedError::NumberedError(int number)
-    : number_(number), what_("error " + std::to_string(number)) {}
+NumberedError::NumberedError(int number, int cause)
+    : number_(number), cause_(cause), what_("error " + std::to_string(number)) {}
 
-void RaiseError(int number) {
-  throw NumberedError(number);
+void RaiseError(int number, int cause) {
+  throw NumberedError(number, cause);
 }
 
 void EndProgram(int status) {

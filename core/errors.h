@@ -40,17 +40,23 @@ inline constexpr int kPathNotFound = 76;        // a directory of the name does 
 
 class NumberedError : public std::exception {
  public:
-  explicit NumberedError(int number);
+  // `cause`: the errno value of the system call whose failure this is, 0
+  // when it is none's.  The number is what the users know; the cause lets
+  // a program that reports in the system's words say which failure it was
+  // (a folder named as a file, a read-only file system).
+  explicit NumberedError(int number, int cause = 0);
   int number() const { return number_; }
+  int cause() const { return cause_; }
   const char* what() const noexcept override { return what_.c_str(); }
 
  private:
   int number_;
+  int cause_;
   std::string what_;
 };
 
-// Raises error `number`.
-[[noreturn]] void RaiseError(int number);
+// Raises error `number`, of the system call failure `cause` if any.
+[[noreturn]] void RaiseError(int number, int cause = 0);
 
 // Not a failure, so not a std::exception: a handler of failures never
 // catches it by mistake, whatever the order of the catch clauses.

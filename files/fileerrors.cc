@@ -39,7 +39,7 @@ int FileErrorNumber(int error) {
 }
 
 void RaiseFileError(int error) {
-  RaiseError(FileErrorNumber(error));
+  RaiseError(FileErrorNumber(error), error);
 }
 
 }  // namespace qm

@@ -8,7 +8,7 @@ namespace qm {
 // (kFileNotFound); a missing entry anywhere else is a missing directory.
 int FileErrorNumber(int error);
 
-// Raises the error number of `error`.
+// Raises the error number of `error`, with `error` as its cause.
 [[noreturn]] void RaiseFileError(int error);
 
 }  // namespace qm

@@ -240,6 +240,14 @@ std::string FollowLink(Walk& walk, const HeldFolder& link, const struct stat& li
   return WalkAllButLast(walk, text);
 }
 
+// Whether a link whose text led to no entry still reached `reached`: a link
+// of /proc/PID/fd to an open pipe, socket or device, whose text
+// ("pipe:[1234]") names no path.
+bool ReachedByNoPath(const FoundEntry& found) {
+  const mode_t type = found.look.reached.st_mode;
+  return found.exists && !S_ISREG(type) && !S_ISDIR(type);
+}
+
 // Where a write of `found`, an entry of the walk's folder, goes: a link that
 // reaches a file is followed to that file's entry, link by link; anything
 // else is written under its own entry.
@@ -247,14 +255,21 @@ WritePlace PlaceOf(Walk walk, const FoundEntry& found) {
   WritePlace place{walk.folder, found.name, found.look.present, found.look.own, walk.refused};
   if (!found.exists || !S_ISLNK(found.look.own.st_mode)) return place;
   std::string entry = found.name;
+  FolderRef link_folder = walk.folder;
+  std::string link_entry = entry;
   for (;;) {
     const int fd = fs::OpenAt(walk.folder->fd(), entry, O_PATH | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0 && errno != ENOENT) RaiseFileError(errno);
+    if (fd < 0 && ReachedByNoPath(found)) {
+      return {link_folder, link_entry, true, found.look.reached, walk.refused, true};
+    }
     if (fd < 0) return {walk.folder, entry, false, {}, walk.refused};
     const HeldFolder opened(fd);
     struct stat status;
     if (fs::Fstat(fd, &status) != 0) RaiseFileError(errno);
     if (!S_ISLNK(status.st_mode)) return {walk.folder, entry, true, status, walk.refused};
+    link_folder = walk.folder;
+    link_entry = entry;
     entry = FollowLink(walk, opened, status);
     if (entry.empty()) entry.assign(1, '.');  // the link reaches a folder
   }
@@ -311,12 +326,13 @@ ResolvedName ResolveName(std::string_view name) {
   } catch (const NumberedError& error) {
     ResolvedName failed;
     failed.error = error.number();
+    failed.error_cause = error.cause();
     return failed;
   }
 }
 
 void RaiseUnresolved(const ResolvedName& name) {
-  if (name.error != 0) RaiseError(name.error);
+  if (name.error != 0) RaiseError(name.error, name.error_cause);
 }
 
 bool SameFile(const ResolvedName& a, const ResolvedName& b) {

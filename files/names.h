@@ -39,6 +39,10 @@ struct WritePlace {
   // A link on the way that may not be followed to write: writing the name
   // is kAccessDenied.
   bool refused = false;
+  // `entry` is a link of /proc/PID/fd that reaches an open pipe, socket or
+  // device by no path ("pipe:[1234]"): it is opened through the link, and
+  // `status` is of what it reaches.
+  bool through_link = false;
 };
 
 // A name as the file system reaches it.
@@ -51,7 +55,8 @@ struct ResolvedName {
   // The error that kept the name from being resolved, 0 when it was; the
   // first operation that needs the file raises it.
   int error = 0;
-  FolderRef folder;  // the folder that holds `entry`, held open
+  int error_cause = 0;  // the errno value behind it, 0 when none
+  FolderRef folder;     // the folder that holds `entry`, held open
   WritePlace write;
 };
 

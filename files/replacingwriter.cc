@@ -57,17 +57,19 @@ bool TakeAccessRights(int fd, const struct stat& model) {
 
 void CheckWriteTarget(const ResolvedName& name, Targets targets) {
   RaiseUnresolved(name);
-  if (name.exists && S_ISDIR(name.status.st_mode)) RaiseError(kAccessDenied);
+  if (name.exists && S_ISDIR(name.status.st_mode)) RaiseError(kAccessDenied, EISDIR);
   const WritePlace& place = name.write;
-  if (place.refused) RaiseError(kAccessDenied);
+  // Refused as the kernel's rules for protected links and files refuse.
+  if (place.refused) RaiseError(kAccessDenied, EACCES);
   if (!place.exists) return;
-  if (PlantedByAnother(FolderStatus(*place.folder), place.status)) RaiseError(kAccessDenied);
+  if (PlantedByAnother(FolderStatus(*place.folder), place.status)) {
+    RaiseError(kAccessDenied, EACCES);
+  }
   // A link to nothing is replaced by the new file; it has no rights to keep.
   if (S_ISLNK(place.status.st_mode)) return;
+  if (S_ISDIR(place.status.st_mode)) RaiseError(kAccessDenied, EISDIR);
   if (!S_ISREG(place.status.st_mode)) {
-    if (targets == Targets::kRegularOnly || S_ISDIR(place.status.st_mode)) {
-      RaiseError(kAccessDenied);
-    }
+    if (targets == Targets::kRegularOnly) RaiseError(kAccessDenied);
     return;
   }
   // A file the user may not write stays as it is.
@@ -106,9 +108,9 @@ void ReplacingWriter::OpenDirectly(const WritePlace& place) {
   // A FIFO is opened without waiting for a reader: with none the open fails
   // at once (ENXIO) instead of blocking for ever.
   const bool fifo = S_ISFIFO(place.status.st_mode);
-  fd_ = fs::OpenAt(folder_->fd(), entry_,
-                   O_WRONLY | O_NOFOLLOW | O_CLOEXEC | (fifo ? O_NONBLOCK : 0));
-  if (fd_ < 0) RaiseError(errno == ENXIO ? kAccessDenied : FileErrorNumber(errno));
+  const int follow = place.through_link ? 0 : O_NOFOLLOW;
+  fd_ = fs::OpenAt(folder_->fd(), entry_, O_WRONLY | follow | O_CLOEXEC | (fifo ? O_NONBLOCK : 0));
+  if (fd_ < 0) RaiseError(errno == ENXIO ? kAccessDenied : FileErrorNumber(errno), errno);
   struct stat opened;
   if (fs::Fstat(fd_, &opened) != 0) RaiseFileError(errno);
   if (opened.st_dev != place.status.st_dev || opened.st_ino != place.status.st_ino) {
@@ -168,16 +170,21 @@ void ReplacingWriter::Flush() {
 void ReplacingWriter::WriteOut(std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = fs::Write(fd_, bytes.data(), bytes.size());
-    if (n < 0) Fail(FileErrorNumber(errno));
+    if (n < 0) FailOnSystemError(errno);
     if (n == 0) Fail(kDiskFull);  // nothing more fits
     bytes.remove_prefix(static_cast<size_t>(n));
   }
 }
 
-void ReplacingWriter::Fail(int number) {
+void ReplacingWriter::Fail(int number, int cause) {
   failure_ = number;
+  failure_cause_ = cause;
   Abandon();
-  RaiseError(number);
+  RaiseError(number, cause);
+}
+
+void ReplacingWriter::FailOnSystemError(int error) {
+  Fail(FileErrorNumber(error), error);
 }
 
 void ReplacingWriter::Abandon() {
@@ -193,11 +200,11 @@ void ReplacingWriter::Abandon() {
 }
 
 void ReplacingWriter::Finish() {
-  if (failure_ != 0) RaiseError(failure_);
+  if (failure_ != 0) RaiseError(failure_, failure_cause_);
   Flush();
   // Late failures of a disk (full, or failing) show here, while the old
   // content can still be kept.
-  if (!direct_ && fs::Fsync(fd_) != 0) Fail(FileErrorNumber(errno));
+  if (!direct_ && fs::Fsync(fd_) != 0) FailOnSystemError(errno);
 }
 
 void ReplacingWriter::Commit() {
@@ -206,7 +213,7 @@ void ReplacingWriter::Commit() {
 }
 
 void ReplacingWriter::Place(const std::function<void()>& just_before) {
-  if (failure_ != 0) RaiseError(failure_);
+  if (failure_ != 0) RaiseError(failure_, failure_cause_);
   if (direct_) {
     if (just_before) just_before();
     CloseWritten();
@@ -237,14 +244,14 @@ void ReplacingWriter::Place(const std::function<void()>& just_before) {
 void ReplacingWriter::CloseWritten() {
   const int fd = fd_;
   fd_ = -1;
-  if (fd >= 0 && fs::Close(fd) != 0) Fail(FileErrorNumber(errno));
+  if (fd >= 0 && fs::Close(fd) != 0) FailOnSystemError(errno);
 }
 
 bool ReplacingWriter::NameAsNew() {
   if (!unnamed_ || replaces_) return false;
   if (fs::LinkDescriptor(fd_, folder_->fd(), entry_) != 0) {
     if (errno == EEXIST) return false;  // made meanwhile: replaced as any other
-    Fail(FileErrorNumber(errno));
+    FailOnSystemError(errno);
   }
   unnamed_ = false;
   return true;
@@ -260,13 +267,13 @@ void ReplacingWriter::GiveHiddenName() {
   temporary_ = MakeTemporary(*folder_, entry_, false, slot_, [&](const std::string& entry) {
     return fs::LinkDescriptor(fd_, folder_->fd(), entry) == 0;
   });
-  if (temporary_.empty()) Fail(FileErrorNumber(errno));
+  if (temporary_.empty()) FailOnSystemError(errno);
   unnamed_ = false;
 }
 
 void ReplacingWriter::RenameIntoPlace() {
   if (fs::RenameAt(folder_->fd(), temporary_, folder_->fd(), entry_) != 0) {
-    Fail(FileErrorNumber(errno));
+    FailOnSystemError(errno);
   }
   // A rename between two names of one file leaves both: the target was
   // already this file, and the hidden name must go.

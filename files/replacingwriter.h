@@ -45,10 +45,11 @@ struct RightsModel {
 
 // Raises what a write of `name` would be refused for, before a byte is
 // written: the error that kept the name from being resolved; kAccessDenied
-// for a folder, for a link on the way that may not be followed, for a
-// target planted in a shared sticky folder by another user, and for a
-// target that is no regular file where `targets` takes only one; and the
-// error of a target the caller may not write.
+// for a folder (its cause EISDIR), for a link on the way that may not be
+// followed and for a target planted in a shared sticky folder by another
+// user (EACCES, as the kernel's own rules for them give), and for a target
+// that is no regular file where `targets` takes only one; and the error of
+// a target the caller may not write.
 void CheckWriteTarget(const ResolvedName& name, Targets targets);
 
 // Writes a file's new content and puts it in the place of its target.  A
@@ -71,7 +72,7 @@ class ReplacingWriter {
   // Adds `bytes` to the new content.  After a failed write every call
   // raises that write's error again.
   void Append(std::string_view bytes) {
-    if (failure_ != 0) RaiseError(failure_);
+    if (failure_ != 0) RaiseError(failure_, failure_cause_);
     if (buffer_.size() + bytes.size() > kWriteBufferSize) Flush();
     if (bytes.size() >= kWriteBufferSize) {
       WriteOut(bytes);
@@ -113,7 +114,9 @@ class ReplacingWriter {
   // Gives the new content its hidden name, if it has none yet.
   void GiveHiddenName();
   void RenameIntoPlace();
-  [[noreturn]] void Fail(int number);
+  [[noreturn]] void Fail(int number, int cause = 0);
+  // Fails with the error number of the system call failure `error`.
+  [[noreturn]] void FailOnSystemError(int error);
   void Abandon();
 
   int fd_ = -1;
@@ -129,7 +132,8 @@ class ReplacingWriter {
   std::string temporary_;  // the new content's hidden name, while it has one
   int slot_ = -1;          // of a hidden name registered for removal
   std::string buffer_;
-  int failure_ = 0;  // the error number of a failed write
+  int failure_ = 0;        // the error number of a failed write
+  int failure_cause_ = 0;  // and its errno value, 0 when none
 };
 
 // A hidden name beside `entry` in `folder`, unique to this process

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,20 @@ namespace {
 
 // Files written through the numbered line files and replaced whole.
 class ReplacingWriterTest : public FileFolderTest {};
+
+// The error number that `action` raises and the errno value behind it.
+struct Failure {
+  int number = 0;
+  int cause = 0;
+};
+Failure FailureOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const NumberedError& error) {
+    return {error.number(), error.cause()};
+  }
+  return {};
+}
 
 // The same where the file system has no unnamed files, and the new content
 // is written under a hidden name beside its target.
@@ -104,6 +119,35 @@ TEST_F(ReplacingWriterTest, DevicesAreWrittenInPlace) {
   EXPECT_TRUE(S_ISCHR(status.st_mode));
 }
 
+// A link of /proc/self/fd to a pipe (what /dev/stdout is in a pipeline)
+// reaches it by no path ("pipe:[1234]"): the pipe itself is written, and no
+// file made in /proc/self/fd.
+TEST_F(ReplacingWriterTest, APipeIsWrittenThroughItsLinkInProc) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  const std::string link = "/proc/self/fd/" + std::to_string(ends[1]);
+  OpenFile(1, link, FileMode::Writing);
+  PrintText(1, "through");
+  CloseFile(1);
+  close(ends[1]);
+  char got[16] = {};
+  EXPECT_EQ(read(ends[0], got, sizeof got), 7);
+  EXPECT_STREQ(got, "through");
+  close(ends[0]);
+}
+
+// What a write is refused for carries the system's reason with its number.
+TEST_F(ReplacingWriterTest, ARefusedTargetSaysWhy) {
+  std::filesystem::create_directory(Path("folder"));
+  std::filesystem::create_symlink("folder", Path("link"));
+  for (const char* name : {"folder", "link"}) {
+    SCOPED_TRACE(name);
+    const Failure failure = FailureOf([&] { OpenFile(1, Path(name), FileMode::Writing); });
+    EXPECT_EQ(failure.number, kAccessDenied);
+    EXPECT_EQ(failure.cause, EISDIR);
+  }
+}
+
 TEST_F(ReplacingWriterTest, TargetKeepsItsContentUntilTheClose) {
   WriteBytes("out.cnt", "old");
   OpenFile(1, Path("out.cnt"), FileMode::Writing);
@@ -149,7 +193,9 @@ TEST_P(ReplacingWriterModesTest, FailingCallsLeaveTheTargetAsItWas) {
         EXPECT_EQ(ReadBytes("out.cnt"), content + content + "\r\n");
         continue;
       }
-      EXPECT_EQ(ErrorOf(write_all), c.number);
+      const Failure failure = FailureOf(write_all);
+      EXPECT_EQ(failure.number, c.number);
+      EXPECT_EQ(failure.cause, c.error);  // so that a report can name the reason
       // A failed writer stays open until closed; its close repeats the error.
       const int at_close = ErrorOf([] { CloseFile(1); });
       EXPECT_TRUE(at_close == 0 || at_close == c.number) << at_close;

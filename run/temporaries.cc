@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -29,8 +30,17 @@ volatile sig_atomic_t temporary_live[kTemporarySlots];
 constexpr int kStopSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM,   SIGPIPE, SIGALRM,
                                 SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF};
 
+// What the handler writes to standard error first (SetStopText).
+char stop_text[16];
+volatile sig_atomic_t stop_text_size = 0;
+
 extern "C" void RemoveTemporariesAndStop(int signal_number) {
   const int saved_errno = errno;
+  if (stop_text_size > 0) {
+    // Nothing more can be done when it fails.
+    const ssize_t ignored = ::write(STDERR_FILENO, stop_text, static_cast<size_t>(stop_text_size));
+    static_cast<void>(ignored);
+  }
   for (int i = 0; i < kTemporarySlots; ++i) {
     if (temporary_live[i]) ::unlinkat(temporary_folders[i], temporary_entries[i], 0);
   }
@@ -84,6 +94,15 @@ int RegisterTemporary(int folder, std::string_view entry) {
   }
   errno = EMFILE;
   return -1;
+}
+
+void SetStopText(std::string_view text) {
+  stop_text_size = 0;
+  const size_t size = std::min(text.size(), sizeof stop_text);
+  std::memcpy(stop_text, text.data(), size);
+  // The text must be complete before the handler may see its size.
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  stop_text_size = static_cast<sig_atomic_t>(size);
 }
 
 StopSignalsBlocked::StopSignalsBlocked() {

@@ -26,6 +26,12 @@ void PrepareSignals();
 int RegisterTemporary(int folder, std::string_view entry);
 void ReleaseTemporary(int slot);
 
+// Sets the bytes that a signal that ends the program writes to standard
+// error first: a line of progress on a terminal erases itself with them, as
+// it does at a normal end, instead of staying on the screen.  At most 16
+// bytes (more are cut); "" writes nothing.
+void SetStopText(std::string_view text);
+
 // Holds back the signals that would end the program while it lives, so
 // that a few steps that must happen together (a file put in place under
 // its name and its backup under another) are not cut between them; a

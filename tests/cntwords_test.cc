@@ -22,6 +22,7 @@
 
 #include "testing/cntwords_reference.h"
 #include "testing/programs.h"
+#include "testing/usagechecks.h"
 
 namespace qm::testing {
 namespace {
@@ -586,6 +587,7 @@ TEST(StatusTest, HelpNamesEveryOption) {
   const Folder folder;
   const ProgramRun run = Cntwords(folder.path(), {"--help"});
   EXPECT_EQ(run.status, 0);
+  ExpectPlainTerminalText(run.out);  // within 79 columns
   EXPECT_TRUE(run.out.starts_with("Usage: cntwords [OPTION]... [FILE]...\n"));
   for (const char* option :
        {"--format=cnt", "--format=tsv", "--format=json", "--format=jsonl", "--sort=alpha",
@@ -693,7 +695,7 @@ TEST(OutputFileTest, AFailedWriteLeavesTheOldFileAndNoTemporary) {
   const ProgramRun run =
       Cntwords(folder.path(), {"-o", "OUT.CNT", "--format=tsv", "T.TXT"}, "/dev/null", 4096);
   EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.err, "cntwords: OUT.CNT: No space left on device, or the file is too large\n");
+  EXPECT_EQ(run.err, "cntwords: OUT.CNT: File too large\n");
   EXPECT_EQ(folder.List(), before);
 
   // Standard output into a file under the same limit.
@@ -713,6 +715,31 @@ TEST(OutputFileTest, AFailedWriteLeavesTheOldFileAndNoTemporary) {
   EXPECT_EQ(missing.status, 2);
   EXPECT_EQ(missing.err, "cntwords: none/OUT.CNT: No such directory\n");
   EXPECT_EQ(folder.List(), before);
+}
+
+// A refused output is reported with the system's reason for it.
+TEST(OutputFileTest, ARefusedOutputSaysWhy) {
+  const Folder folder;
+  folder.Put({{"T.TXT", "x"}, {"old/", ""}});
+  const ProgramRun run = Cntwords(folder.path(), {"-o", "old", "T.TXT"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "cntwords: old: Is a directory\n");
+  EXPECT_EQ(folder.List(), (Files{{"T.TXT", "x"}, {"old/", ""}}));
+}
+
+// Standard output named as the output: a pipe (a link of /proc/self/fd that
+// names no path) is written directly, a file replaced as any other.
+TEST(OutputFileTest, StandardOutputMayBeNamedAsTheOutput) {
+  const Folder folder;
+  folder.Put({{"T.TXT", "b a b"}});
+  const ProgramRun piped = RunIn(folder.path(), "/bin/sh",
+                                 {"-c", Cat({"'", CNTWORDS_PATH, "' -o /dev/stdout T.TXT | cat"})});
+  EXPECT_EQ(piped.out, "A, 1\r\nB, 2\r\n");
+  EXPECT_EQ(piped.err, "");
+  const ProgramRun to_file = RunIn(
+      folder.path(), "/bin/sh", {"-c", Cat({"'", CNTWORDS_PATH, "' -o /dev/stdout T.TXT >OUT"})});
+  EXPECT_EQ(to_file.status, 0);
+  EXPECT_EQ(folder.List(), (Files{{"OUT", "A, 1\r\nB, 2\r\n"}, {"T.TXT", "b a b"}}));
 }
 
 }  // namespace

@@ -194,7 +194,7 @@ bool WriteResult(const std::optional<std::string>& output, std::string_view text
     return true;
   } catch (const NumberedError& error) {
     CloseAllFiles();  // the temporary goes; the file keeps what it held
-    Complain(AboutFile(*output, WriterError(error.number())));
+    Complain(AboutFile(*output, WriterError(error.number(), error.cause())));
     return false;
   }
 }

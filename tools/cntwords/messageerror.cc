@@ -39,7 +39,8 @@ MessageError SystemCallError(int error) {
   return MessageError(std::strerror(error));
 }
 
-MessageError WriterError(int number) {
+MessageError WriterError(int number, int cause) {
+  if (cause != 0) return SystemCallError(cause);
   for (const WriterReason& reason : kWriterReasons) {
     if (reason.number == number) return MessageError(reason.text);
   }

@@ -32,8 +32,11 @@ class MessageError : public std::exception {
 MessageError SystemCallError(int error);
 
 // The failure of the numbered file writer (files/linefiles.h) with the
-// error `number` of the catalogue, in cntwords' words.
-MessageError WriterError(int number);
+// error `number` of the catalogue: in the system's words for `cause`, the
+// errno value behind it, when there is one (the file layer's numbers join
+// several reasons: a folder named as the file, a denied access); otherwise
+// in cntwords' words for the number.
+MessageError WriterError(int number, int cause = 0);
 
 // What follows "cntwords: " in the report of `error` about the file `name`:
 // "NAME: REASON", or "NAME:LINE: REASON" for a line's failure.

@@ -28,6 +28,11 @@ TEST(MessageErrorTest, AboutAFile) {
        "OUT.CNT: Permission denied, or not a file that can be replaced"},
       {"OUT.CNT", WriterError(kFileAlreadyOpen),
        "OUT.CNT: Permission denied, or not a file that can be replaced"},
+      // With the system's reason behind the number, its words.
+      {"old", WriterError(kAccessDenied, EISDIR), "old: Is a directory"},
+      {"/proc/x.cnt", WriterError(kPathNotFound, ENOENT), "/proc/x.cnt: No such file or directory"},
+      {"OUT.CNT", WriterError(kWriteProtected, EROFS), "OUT.CNT: Read-only file system"},
+      {"OUT.CNT", WriterError(kDiskFull, EFBIG), "OUT.CNT: File too large"},
   };
   for (const Case& c : cases) EXPECT_EQ(AboutFile(c.name, c.error), c.about);
 }

@@ -4,11 +4,16 @@
 
 #include <cstdio>
 
+#include "run/temporaries.h"
+
 namespace qm::words {
 
 namespace {
 
 constexpr unsigned long long kAutoThreshold = 64ull << 20;
+
+// Back to the start of the line, and the line cleared.
+constexpr char kEraseLine[] = "\r\x1b[K";
 
 void WriteError(const std::string& text) {
   size_t done = 0;
@@ -55,10 +60,16 @@ void ProgressLine::Update(unsigned long long done) {
     // shows the line once it has proved large.
     if (total_ > 0 ? total_ <= kAutoThreshold : done <= kAutoThreshold) return;
   }
+  done_ = done;
   const auto now = std::chrono::steady_clock::now();
   if (shown_ && now - last_ < std::chrono::milliseconds(250)) return;
-  last_ = now;
+  if (!shown_ && terminal_) SetStopText(kEraseLine);
   shown_ = true;
+  Draw(done, now);
+}
+
+void ProgressLine::Draw(unsigned long long done, std::chrono::steady_clock::time_point now) {
+  last_ = now;
   const double seconds = std::chrono::duration<double>(now - start_).count();
   std::string line(1, '\r');
   line += ProgressText(done, total_, seconds);
@@ -69,7 +80,14 @@ void ProgressLine::Update(unsigned long long done) {
 void ProgressLine::Finish() {
   if (!shown_) return;
   shown_ = false;
-  WriteError(terminal_ ? "\r\x1b[K" : "\n");
+  if (terminal_) {
+    WriteError(kEraseLine);
+    SetStopText("");
+    return;
+  }
+  // Into a file, the line's last update is what was read in the end.
+  Draw(done_, std::chrono::steady_clock::now());
+  WriteError("\n");
 }
 
 }  // namespace qm::words

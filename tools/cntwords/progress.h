@@ -24,16 +24,20 @@ class ProgressLine {
   ProgressLine& operator=(const ProgressLine&) = delete;
 
   // `done` bytes of all inputs have been read; redraws the line a few times
-  // a second at most.
+  // a second at most.  On a terminal, a signal that ends the program
+  // removes the line too.
   void Update(unsigned long long done);
-  // Removes the line (on a terminal) or ends it.
+  // Removes the line (on a terminal) or ends it with the last figure read.
   void Finish();
 
  private:
+  void Draw(unsigned long long done, std::chrono::steady_clock::time_point now);
+
   ProgressMode mode_;
   bool shown_ = false;
   bool terminal_;
   unsigned long long total_;
+  unsigned long long done_ = 0;  // the last figure read
   std::chrono::steady_clock::time_point start_;
   std::chrono::steady_clock::time_point last_;
 };

@@ -14,7 +14,7 @@ constexpr std::string_view kSynopsis[] = {
 };
 
 constexpr Choice kFormats[] = {
-    {"cnt", "\"WORD, COUNT\" lines ending in CR LF, as count files (default)"},
+    {"cnt", "\"WORD, COUNT\" lines ending in CR LF, a count file (default)"},
     {"tsv", "\"WORD<TAB>COUNT\" lines ending in LF: partial counts"},
     {"json", "one JSON array of [word, count] pairs"},
     {"jsonl", "one JSON object a line: {\"word\": \"THE\", \"count\": 12}"},
