@@ -165,6 +165,15 @@ class RangesTest(unittest.TestCase):
                                  b"DOG\t4\nE\t5\n", b"\xc3\x89T\xc3\x89\t6\n\xe6\x97\xa5\t7\n"))
         self.assertEqual(cd.split_ranges(self.TSV, []), (self.TSV,))
         self.assertEqual(cd.split_ranges(b"", [b"M"]), (b"", b""))
+        # Every cut of every partial count, at each word and between words.
+        words = [b"A", b"AB", b"ABC", b"B", b"BA", b"Z", b"\xc3\x89"]
+        for first in range(len(words)):
+            for last in range(first, len(words)):
+                tsv = b"".join(b"%s\t1\n" % word for word in words[first:last + 1])
+                for boundary in words + [b"", b"AA", b"C", b"\xff"]:
+                    below = b"".join(b"%s\t1\n" % w for w in words[first:last + 1] if w < boundary)
+                    self.assertEqual(cd.split_ranges(tsv, [boundary]),
+                                     (below, tsv[len(below):]), (tsv, boundary))
 
     def test_boundaries_cut_the_sample_into_even_increasing_ranges(self):
         words = [b"%05d" % n for n in range(1000)]
