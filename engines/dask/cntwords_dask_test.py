@@ -118,6 +118,16 @@ class CommandLineTest(unittest.TestCase):
             self.assertTrue(done.stdout.startswith(out_begins), (args, done.stdout))
             self.assertEqual(done.stderr, err, args)
 
+    def test_a_file_that_is_not_regular_is_refused(self):
+        with tempfile.TemporaryDirectory() as folder:
+            fifo = os.path.join(folder, "fifo")
+            os.mkfifo(fifo)
+            with self.assertRaises(cd.RunError) as caught:
+                cd.file_blocks([fifo, "/dev/null"], 1 << 20)
+            self.assertEqual(str(caught.exception),
+                             "cntwords-dask: %s: not a regular file\n"
+                             "cntwords-dask: /dev/null: not a regular file" % fifo)
+
     def test_a_closed_standard_output_is_reported_not_written(self):
         for args in (["--version"], ["--local=1", "/etc/hostname"]):
             done = subprocess.run(["sh", "-c", 'exec "$0" "$@" >&-', PROGRAM] + args,
@@ -316,19 +326,28 @@ class TableTest(unittest.TestCase):
     def test_the_completion_offers_the_options_and_choices_of_the_table(self):
         script = os.path.join(SOURCE_DIR, "completion", "cntwords-dask")
 
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        open(os.path.join(folder.name, "x.txt"), "w").close()
+
         def complete(*words):
             line = " ".join("'%s'" % w for w in words)
             done = subprocess.run(
                 ["bash", "-c", '. "$0"; COMP_WORDS=(%s); COMP_CWORD=%d; _cntwords_dask; '
                  'printf "%%s\\n" "${COMPREPLY[@]}"' % (line, len(words) - 1), script],
-                capture_output=True, text=True, check=True)
+                capture_output=True, text=True, check=True, cwd=folder.name)
             return set(done.stdout.split())
 
         offered = {w.rstrip("=") for w in complete("cntwords-dask", "-")}
         self.assertEqual(offered, self.SPELLINGS)
+        self.assertEqual(complete("cntwords-dask", ""), {"x.txt"})
         for option in cd.OPTIONS:
             name = option.spellings[-1]
             words = {w for w, _ in option.choices}
+            if option.value and not words:
+                offered = {"x.txt"} if option.completion == "file" else set()
+                for spelling in option.spellings:
+                    self.assertEqual(complete("cntwords-dask", spelling, ""), offered, spelling)
             if words:
                 self.assertEqual(complete("cntwords-dask", name, "="), words, name)
                 self.assertEqual(complete("cntwords-dask", name + "=" + option.choices[0][0]),
