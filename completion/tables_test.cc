@@ -104,7 +104,7 @@ std::vector<Probe> PositionProbes(const OptionTable& table) {
 // The options.  "-" offers every spelling, a long one that takes a value
 // with its "=".  After an option that takes a value its values are
 // offered, also after the "=" of a long one, which bash makes a word of
-// its own, and after the beginning of a choice.
+// its own, and after the beginning of a choice those that begin so.
 std::vector<Probe> OptionProbes(const OptionTable& table) {
   const std::string program(table.program);
   std::vector<Probe> probes;
@@ -120,9 +120,12 @@ std::vector<Probe> OptionProbes(const OptionTable& table) {
       if (!is_long) continue;
       probes.push_back({{program, spelling, "="}, ValueWords(entry)});
       if (entry.choices.empty()) continue;
-      const std::string_view choice = entry.choices.back().word;
-      probes.push_back(
-          {{program, spelling, "=", std::string(choice.substr(0, 1))}, {std::string(choice)}});
+      const std::string begun(entry.choices.back().word.substr(0, 1));
+      Words begin_so;
+      for (const Choice& choice : entry.choices) {
+        if (choice.word.starts_with(begun)) begin_so.emplace_back(choice.word);
+      }
+      probes.push_back({{program, spelling, "=", begun}, Sorted(begin_so)});
     }
   }
   if (!spellings.empty()) probes.push_back({{program, "-"}, Sorted(spellings)});

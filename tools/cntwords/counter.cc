@@ -4,10 +4,13 @@
 #include <string>
 #include <utility>
 
+#include "tools/cntwords/wordfinder.h"
+
 namespace qm::words {
 
-Counter::Counter(int jobs, size_t chunk_size)
+Counter::Counter(int jobs, size_t chunk_size, WordRule rule)
     : chunk_size_(std::max<size_t>(chunk_size, 1)),
+      rule_(rule),
       // Two chunks a worker keep every worker busy while one is read; the
       // limit bounds the memory of a run whatever the input's size.
       chunk_limit_(2 * static_cast<size_t>(std::max(jobs, 1)) + 1),
@@ -39,7 +42,7 @@ std::unique_ptr<Chunk> Counter::FreeChunk() {
 }
 
 void Counter::CountInput(int fd, const std::function<void(unsigned long long)>& read) {
-  ChunkReader reader(fd, chunk_size_);
+  ChunkReader reader(fd, chunk_size_, rule_.IsDefault() ? ChunkEnd : RuleChunkEnd);
   for (;;) {
     std::unique_ptr<Chunk> chunk = FreeChunk();
     bool more;
@@ -64,7 +67,7 @@ void Counter::CountInput(int fd, const std::function<void(unsigned long long)>& 
 
 void Counter::Work(size_t worker) {
   WordCounts& counts = counts_[worker];
-  std::string buffer;
+  WordFinder finder(rule_);
   for (;;) {
     std::unique_ptr<Chunk> chunk;
     {
@@ -76,9 +79,9 @@ void Counter::Work(size_t worker) {
     }
     std::exception_ptr failure;
     try {
-      CountText(std::string_view(chunk->storage.data(), chunk->size), counts, buffer);
+      finder.Count(std::string_view(chunk->storage.data(), chunk->size), counts);
     } catch (...) {
-      failure = std::current_exception();  // memory ran out; Finish reports it
+      failure = std::current_exception();  // memory ran out, or ICU failed; Finish reports it
     }
     {
       std::lock_guard lock(mutex_);

@@ -15,6 +15,7 @@
 
 #include "tools/cntwords/chunks.h"
 #include "tools/cntwords/wordcounts.h"
+#include "tools/cntwords/wordrule.h"
 
 namespace qm::words {
 
@@ -22,8 +23,9 @@ inline constexpr size_t kDefaultChunkSize = size_t{1} << 20;
 
 class Counter {
  public:
-  // `jobs` workers (at least 1) counting chunks of about `chunk_size` bytes.
-  Counter(int jobs, size_t chunk_size);
+  // `jobs` workers (at least 1) counting the words, found by `rule`, of
+  // chunks of about `chunk_size` bytes.
+  Counter(int jobs, size_t chunk_size, WordRule rule = {});
   ~Counter();
   Counter(const Counter&) = delete;
   Counter& operator=(const Counter&) = delete;
@@ -41,6 +43,7 @@ class Counter {
   std::unique_ptr<Chunk> FreeChunk();
 
   size_t chunk_size_;
+  WordRule rule_;
   std::mutex mutex_;
   std::condition_variable ready_;  // a chunk to count, or the end
   std::condition_variable room_;   // a chunk counted

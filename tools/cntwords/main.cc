@@ -105,7 +105,7 @@ void CloseInput(int fd) {
 std::vector<Entry> CountInputs(const Options& options, const std::vector<std::string>& inputs,
                                bool input_closed, int& status) {
   ProgressLine progress(options.progress, InputSize(inputs));
-  Counter counter(options.jobs, kDefaultChunkSize);
+  Counter counter(options.jobs, kDefaultChunkSize, options.rule);
   unsigned long long before = 0;
   for (const std::string& name : inputs) {
     const int fd = OpenInput(name, input_closed);

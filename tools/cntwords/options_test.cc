@@ -44,6 +44,11 @@ TEST(OptionsTest, Accepted) {
   EXPECT_EQ(o.files, (std::vector<std::string>{"-o", "--help"}));
   EXPECT_FALSE(o.help);
 
+  o = parse({"--segment=uax29", "--normalize", "nfkc"});
+  EXPECT_EQ(o.rule, (WordRule{Segmentation::kUax29, Normalization::kNfkc}));
+  EXPECT_EQ(parse({"--normalize=nfc"}).rule.normalization, Normalization::kNfc);
+  EXPECT_TRUE(parse({}).rule.IsDefault());
+
   EXPECT_TRUE(parse({"x", "--help"}).help);
   EXPECT_TRUE(parse({"--vers"}).version);
   EXPECT_EQ(parse({"-oOUT", "--top=0"}).output, "OUT");
@@ -68,6 +73,9 @@ TEST(OptionsTest, Refused) {
       {{"--output="}, "an empty name for '--output'"},
       {{"--merge=yes"}, "option '--merge' doesn't allow an argument"},
       {{"--=x"}, "unrecognized option '--'"},
+      {{"--segment=words"}, "invalid argument 'words' for '--segment' (uax29)"},
+      {{"--normalize=nfd"}, "invalid argument 'nfd' for '--normalize' (nfc or nfkc)"},
+      {{"--normalize"}, "option '--normalize' requires an argument"},
   };
   for (const Case& c : cases) {
     try {
@@ -76,6 +84,19 @@ TEST(OptionsTest, Refused) {
     } catch (const MessageError& error) {
       EXPECT_EQ(error.reason(), c.message);
     }
+  }
+}
+
+// An abbreviation names what it named before --segment and --normalize
+// began as --sort and --no-progress do.
+TEST(OptionsTest, AbbreviationsKeepTheirMeaning) {
+  const std::vector<std::string> cases[][2] = {
+      {{"--s=freq"}, {"--sort=freq"}},       {{"--so", "freq"}, {"--sort=freq"}},
+      {{"--se=uax29"}, {"--segment=uax29"}}, {{"--n"}, {"--no-progress"}},
+      {{"--no"}, {"--no-progress"}},         {{"--nor=nfc"}, {"--normalize=nfc"}},
+  };
+  for (const auto& [abbreviated, full] : cases) {
+    EXPECT_TRUE(ParseOptions(abbreviated) == ParseOptions(full)) << abbreviated[0];
   }
 }
 
