@@ -1,6 +1,7 @@
 // The word splitter of cntwords over arbitrary bytes, against a slow
 // reference built on ICU's own UTF-8 decoding and UTF-16 case mapping; and
-// a chunk cut where ChunkEnd says changes no word.
+// a chunk cut where ChunkEnd says changes no word, nor one cut where
+// RuleChunkEnd says under the other word rules.
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
 #include <unicode/utf8.h>
@@ -14,6 +15,7 @@
 #include "fuzz/check.h"
 #include "tools/cntwords/chunks.h"
 #include "tools/cntwords/splitter.h"
+#include "tools/cntwords/wordfinder.h"
 
 namespace {
 
@@ -107,6 +109,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::string> parts = qm::words::SplitWords(text.substr(0, cut));
     for (std::string& word : qm::words::SplitWords(text.substr(cut))) parts.push_back(word);
     FUZZ_CHECK(parts == words);
+  }
+  const size_t rule_cut = qm::words::RuleChunkEnd(text.data(), prefix);
+  for (qm::words::WordRule rule :
+       {qm::words::WordRule{qm::words::Segmentation::kUax29, qm::words::Normalization::kNone},
+        qm::words::WordRule{qm::words::Segmentation::kRuns, qm::words::Normalization::kNfkc},
+        qm::words::WordRule{qm::words::Segmentation::kUax29, qm::words::Normalization::kNfc}}) {
+    qm::words::WordFinder finder(rule);
+    const std::vector<std::string> whole = finder.Words(text);
+    if (rule_cut == 0) continue;
+    std::vector<std::string> parts = finder.Words(text.substr(0, rule_cut));
+    for (std::string& word : finder.Words(text.substr(rule_cut))) parts.push_back(word);
+    FUZZ_CHECK(parts == whole);
   }
   return 0;
 }
