@@ -1,7 +1,8 @@
 // The word splitter and the n-grams of cntwords over arbitrary bytes,
 // against the slow reference built on ICU's own UTF-8 decoding and UTF-16
-// case mapping (testing/cntwords_reference.h); and a chunk cut where
-// ChunkEnd says changes no word, one cut where LineChunkEnd says no n-gram.
+// case mapping (testing/cntwords_reference.h); a chunk cut where ChunkEnd
+// says changes no word, one cut where LineChunkEnd says no n-gram, and one
+// cut where RuleChunkEnd says no word under the other word rules.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,6 +14,7 @@
 #include "tools/cntwords/chunks.h"
 #include "tools/cntwords/ngrams.h"
 #include "tools/cntwords/splitter.h"
+#include "tools/cntwords/wordfinder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -39,6 +41,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       parts.push_back(ngram);
     }
     FUZZ_CHECK(parts == ngrams);
+  }
+  const size_t rule_cut = qm::words::RuleChunkEnd(text.data(), prefix);
+  for (qm::words::WordRule rule :
+       {qm::words::WordRule{qm::words::Segmentation::kUax29, qm::words::Normalization::kNone},
+        qm::words::WordRule{qm::words::Segmentation::kRuns, qm::words::Normalization::kNfkc},
+        qm::words::WordRule{qm::words::Segmentation::kUax29, qm::words::Normalization::kNfc}}) {
+    qm::words::WordFinder finder(rule);
+    const std::vector<std::string> whole = finder.Words(text);
+    if (rule_cut == 0) continue;
+    std::vector<std::string> parts = finder.Words(text.substr(0, rule_cut));
+    for (std::string& word : finder.Words(text.substr(rule_cut))) parts.push_back(word);
+    FUZZ_CHECK(parts == whole);
   }
   return 0;
 }

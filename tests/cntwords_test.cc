@@ -446,6 +446,37 @@ TEST(CountOptionsTest, TheLegacyToolsReadTheTotalLineAsAComment) {
   EXPECT_NE(total.out.find("=  9"), std::string::npos) << total.out;
 }
 
+// The other word rules find other words, and parts cut at line ends count
+// to the whole all the same.
+TEST(PartialCountsTest, PartsMergeIntoTheWholeUnderEveryRule) {
+  const Folder folder;
+  const std::string text = Cat({Corpus(), "我们今天去学校。私は学生です\nฉันรักเธอ ຂ້ອຍຮັກເຈົ້າ\n",
+                                "Silben\u00ADtrennung می\u200Cخواهم 😀\u0301 ok\r\n",
+                                "ﬁne ＡＢ x² i\u0307 İ R2D2 e.g. can't\n"});
+  folder.Put(Parts(text, 3));
+  folder.Put({{"WHOLE.TXT", text}});
+  const std::string by_default = Cntwords(folder.path(), {"WHOLE.TXT"}).out;
+  for (const std::vector<std::string>& rule : {std::vector<std::string>{"--segment=uax29"},
+                                               {"--normalize=nfc"},
+                                               {"--normalize=nfkc", "--segment=uax29"}}) {
+    SCOPED_TRACE(rule.back());
+    std::vector<std::string> merged{"--merge"};
+    for (int i = 0; i < 3; ++i) {
+      const std::string n = std::to_string(i);
+      std::vector<std::string> part = rule;
+      part.insert(part.end(), {"--format=tsv", "-o", Cat({"P", n, ".TSV"}), Cat({"P", n, ".TXT"})});
+      ASSERT_EQ(Cntwords(folder.path(), part).status, 0);
+      merged.push_back(Cat({"P", n, ".TSV"}));
+    }
+    std::vector<std::string> whole = rule;
+    whole.emplace_back("WHOLE.TXT");
+    const ProgramRun expected = Cntwords(folder.path(), whole);
+    EXPECT_EQ(expected.status, 0) << expected.err;
+    EXPECT_NE(expected.out, by_default);
+    EXPECT_EQ(Cntwords(folder.path(), merged).out, expected.out);
+  }
+}
+
 // --- what a run prints and its exit status ---
 
 // A distinct word of letters for each number: A, B, ..., Z, BA, BB, ...
@@ -511,6 +542,13 @@ const StatusCase kStatusCases[] = {
      {"--format=xml"},
      "",
      "cntwords: invalid argument 'xml' for '--format' (cnt, tsv, json or jsonl)\n"
+     "Try 'cntwords --help' for more information.\n",
+     1},
+    {"a word rule that is none",
+     {},
+     {"--segment=words"},
+     "",
+     "cntwords: invalid argument 'words' for '--segment' (uax29)\n"
      "Try 'cntwords --help' for more information.\n",
      1},
     {"a line of partial counts that is none",
@@ -590,9 +628,10 @@ TEST(StatusTest, HelpNamesEveryOption) {
   ExpectPlainTerminalText(run.out);  // within 79 columns
   EXPECT_TRUE(run.out.starts_with("Usage: cntwords [OPTION]... [FILE]...\n"));
   for (const char* option :
-       {"--format=cnt", "--format=tsv", "--format=json", "--format=jsonl", "--sort=alpha",
-        "--sort=freq", "--top=N", "--total", "--stop-words=FILE", "--output=FILE", "--jobs=N",
-        "--progress", "--no-progress", "--merge", "--min-count=N", "--ngrams=N", "--version"}) {
+       {"--format=cnt",     "--format=tsv", "--format=json", "--format=jsonl",    "--sort=alpha",
+        "--sort=freq",      "--top=N",      "--total",       "--stop-words=FILE", "--output=FILE",
+        "--jobs=N",         "--progress",   "--no-progress", "--segment=uax29",   "--normalize=nfc",
+        "--normalize=nfkc", "--merge",      "--min-count=N", "--ngrams=N",        "--version"}) {
     EXPECT_NE(run.out.find(option), std::string::npos) << option;
   }
 }

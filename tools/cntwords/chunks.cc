@@ -35,8 +35,8 @@ size_t LineChunkEnd(const char* data, size_t size) {
   return 0;
 }
 
-ChunkReader::ChunkReader(int fd, size_t chunk_size, ChunkEndRule end_rule)
-    : fd_(fd), chunk_size_(std::max<size_t>(chunk_size, 1)), end_rule_(end_rule) {}
+ChunkReader::ChunkReader(int fd, size_t chunk_size, ChunkEndFinder end)
+    : fd_(fd), chunk_size_(std::max<size_t>(chunk_size, 1)), end_(end) {}
 
 bool ChunkReader::Next(Chunk& chunk) {
   size_t want = std::max(chunk_size_, carry_.size());
@@ -57,7 +57,7 @@ bool ChunkReader::Next(Chunk& chunk) {
     }
     // The input's end ends every word, so the rest is one chunk.
     if (at_end_) return chunk.size > 0;
-    const size_t end = end_rule_(chunk.storage.data() + searched, chunk.size - searched);
+    const size_t end = end_(chunk.storage.data() + searched, chunk.size - searched);
     if (end != 0) {
       const size_t cut = searched + end;
       carry_.assign(chunk.storage.data() + cut, chunk.size - cut);

@@ -1,12 +1,13 @@
 // The input in chunks that end after a separator byte, so that no word
 // spans two chunks and each chunk can be counted on its own.
 //
-// A chunk ends after the last ASCII separator of a block (an ASCII byte is
-// never part of a multi-byte character); a block without one ends after the
-// last valid multi-byte separator, and a block without either grows until
-// it holds one or the input ends.  When lines must stay whole (n-grams
-// never run from one line into the next), a chunk ends after the last line
-// end of a block instead, and grows likewise.
+// Under the default word rule a chunk ends after the last ASCII separator
+// of a block (an ASCII byte is never part of a multi-byte character); a
+// block without one ends after the last valid multi-byte separator.  The
+// other rules say where in their own way (RuleChunkEnd, wordfinder.h); when
+// lines must stay whole (n-grams never run from one line into the next), a
+// chunk ends after the last line end of a block instead.  A block with no
+// place to end grows until it holds one or the input ends.
 #pragma once
 
 #include <cstddef>
@@ -24,8 +25,8 @@ struct Chunk {
   size_t size = 0;
 };
 
-// Where a chunk of `data` may end (ChunkEnd, LineChunkEnd); 0 for nowhere.
-using ChunkEndRule = size_t (*)(const char* data, size_t size);
+// Where a chunk of `data` may end; 0 for nowhere.
+using ChunkEndFinder = size_t (*)(const char* data, size_t size);
 
 // Where a chunk of `data` may end: just after its last ASCII separator, or
 // else after its last valid multi-byte separator; 0 when there is neither.
@@ -38,9 +39,9 @@ size_t LineChunkEnd(const char* data, size_t size);
 class ChunkReader {
  public:
   // Reads the descriptor `fd` (which stays the caller's to close) in chunks
-  // of about `chunk_size` bytes (at least 1), each ending where `end_rule`
-  // says.
-  ChunkReader(int fd, size_t chunk_size, ChunkEndRule end_rule = ChunkEnd);
+  // of about `chunk_size` bytes (at least 1), each ending where `end` says
+  // (ChunkEnd for the default word rule).
+  ChunkReader(int fd, size_t chunk_size, ChunkEndFinder end = ChunkEnd);
 
   // Fills `chunk` with the next piece of the input; false at its end.
   // Raises MessageError for a failed read.
@@ -52,7 +53,7 @@ class ChunkReader {
  private:
   int fd_;
   size_t chunk_size_;
-  ChunkEndRule end_rule_;
+  ChunkEndFinder end_;
   std::string carry_;  // bytes read after the previous chunk's end
   bool at_end_ = false;
   unsigned long long bytes_read_ = 0;

@@ -5,11 +5,13 @@
 #include <utility>
 
 #include "tools/cntwords/ngrams.h"
+#include "tools/cntwords/wordfinder.h"
 
 namespace qm::words {
 
-Counter::Counter(int jobs, size_t chunk_size, size_t ngrams)
+Counter::Counter(int jobs, size_t chunk_size, WordRule rule, size_t ngrams)
     : chunk_size_(std::max<size_t>(chunk_size, 1)),
+      rule_(rule),
       ngrams_(std::max<size_t>(ngrams, 1)),
       // Two chunks a worker keep every worker busy while one is read; the
       // limit bounds the memory of a run whatever the input's size.
@@ -42,7 +44,10 @@ std::unique_ptr<Chunk> Counter::FreeChunk() {
 }
 
 void Counter::CountInput(int fd, const std::function<void(unsigned long long)>& read) {
-  ChunkReader reader(fd, chunk_size_, ngrams_ == 1 ? ChunkEnd : LineChunkEnd);
+  ChunkReader reader(fd, chunk_size_,
+                     ngrams_ > 1         ? LineChunkEnd
+                     : rule_.IsDefault() ? ChunkEnd
+                                         : RuleChunkEnd);
   for (;;) {
     std::unique_ptr<Chunk> chunk = FreeChunk();
     bool more;
@@ -67,7 +72,7 @@ void Counter::CountInput(int fd, const std::function<void(unsigned long long)>& 
 
 void Counter::Work(size_t worker) {
   WordCounts& counts = counts_[worker];
-  std::string buffer;
+  WordFinder finder(rule_);
   for (;;) {
     std::unique_ptr<Chunk> chunk;
     {
@@ -81,12 +86,12 @@ void Counter::Work(size_t worker) {
     try {
       const std::string_view text(chunk->storage.data(), chunk->size);
       if (ngrams_ == 1) {
-        CountText(text, counts, buffer);
+        finder.Count(text, counts);
       } else {
-        CountNgrams(text, ngrams_, counts);
+        CountNgrams(text, ngrams_, finder, counts);
       }
     } catch (...) {
-      failure = std::current_exception();  // memory ran out; Finish reports it
+      failure = std::current_exception();  // memory ran out, or ICU failed; Finish reports it
     }
     {
       std::lock_guard lock(mutex_);

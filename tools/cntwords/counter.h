@@ -15,6 +15,7 @@
 
 #include "tools/cntwords/chunks.h"
 #include "tools/cntwords/wordcounts.h"
+#include "tools/cntwords/wordrule.h"
 
 namespace qm::words {
 
@@ -22,10 +23,10 @@ inline constexpr size_t kDefaultChunkSize = size_t{1} << 20;
 
 class Counter {
  public:
-  // `jobs` workers (at least 1) counting chunks of about `chunk_size` bytes:
-  // their words, or with `ngrams` above 1 their n-grams (ngrams.h), for
-  // which each chunk holds whole lines.
-  Counter(int jobs, size_t chunk_size, size_t ngrams = 1);
+  // `jobs` workers (at least 1) counting the words, found by `rule`, of
+  // chunks of about `chunk_size` bytes, or with `ngrams` above 1 their
+  // n-grams (ngrams.h), for which each chunk holds whole lines.
+  Counter(int jobs, size_t chunk_size, WordRule rule = {}, size_t ngrams = 1);
   ~Counter();
   Counter(const Counter&) = delete;
   Counter& operator=(const Counter&) = delete;
@@ -43,6 +44,7 @@ class Counter {
   std::unique_ptr<Chunk> FreeChunk();
 
   size_t chunk_size_;
+  WordRule rule_;
   size_t ngrams_;
   std::mutex mutex_;
   std::condition_variable ready_;  // a chunk to count, or the end

@@ -1,6 +1,6 @@
 // Counting in chunks on several workers gives the count of the whole text,
 // wherever the chunks end: inside a multi-byte character, inside a word, in
-// a text with no ASCII separator at all.
+// a text with no ASCII separator at all; by every word rule.
 
 #include "tools/cntwords/counter.h"
 
@@ -16,6 +16,7 @@
 #include "tools/cntwords/chunks.h"
 #include "tools/cntwords/ngrams.h"
 #include "tools/cntwords/splitter.h"
+#include "tools/cntwords/wordfinder.h"
 
 namespace qm::words {
 namespace {
@@ -36,8 +37,8 @@ std::map<std::string, uint64_t> Expected(const std::string& text) {
 }
 
 std::map<std::string, uint64_t> Counted(const std::vector<std::string>& texts, int jobs,
-                                        size_t chunk_size, size_t ngrams = 1) {
-  Counter counter(jobs, chunk_size, ngrams);
+                                        size_t chunk_size, size_t ngrams = 1, WordRule rule = {}) {
+  Counter counter(jobs, chunk_size, rule, ngrams);
   for (const std::string& text : texts) {
     const int fd = TextDescriptor(text);
     counter.CountInput(fd);
@@ -70,6 +71,26 @@ TEST(CounterTest, ChunksEndingAnywhereGiveTheCountOfTheWhole) {
       for (int jobs : {1, 3}) {
         EXPECT_EQ(Counted({text}, jobs, chunk_size), expected)
             << "chunk " << chunk_size << ", jobs " << jobs << ", text " << text;
+      }
+    }
+  }
+}
+
+// The other word rules cut the chunks where no word can change.
+TEST(CounterTest, ChunksEndingAnywhereUnderEveryRuleGiveTheCountOfTheWhole) {
+  const std::string text =
+      "我们今天去学校。\n私は学生です ﬁne cafe\u0301 café\r\nR2D2 e.g. x\u0301\n"
+      "😀\u0301 ab\xFF"
+      "cd Silben\u00ADtrennung \u0301a\n\u0301b  c";
+  for (WordRule rule : {WordRule{Segmentation::kUax29, Normalization::kNone},
+                        WordRule{Segmentation::kRuns, Normalization::kNfc},
+                        WordRule{Segmentation::kUax29, Normalization::kNfkc}}) {
+    std::map<std::string, uint64_t> expected;
+    for (const std::string& word : WordFinder(rule).Words(text)) ++expected[word];
+    for (size_t chunk_size : {1u, 2u, 3u, 5u, 7u, 64u}) {
+      for (int jobs : {1, 3}) {
+        EXPECT_EQ(Counted({text}, jobs, chunk_size, 1, rule), expected)
+            << "chunk " << chunk_size << ", jobs " << jobs;
       }
     }
   }

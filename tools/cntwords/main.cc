@@ -107,7 +107,7 @@ void CloseInput(int fd) {
 std::vector<Entry> CountInputs(const Options& options, const std::vector<std::string>& inputs,
                                bool input_closed, int& status) {
   ProgressLine progress(options.progress, InputSize(inputs));
-  Counter counter(options.jobs, kDefaultChunkSize, options.ngrams.value_or(1));
+  Counter counter(options.jobs, kDefaultChunkSize, options.rule, options.ngrams.value_or(1));
   unsigned long long before = 0;
   for (const std::string& name : inputs) {
     const int fd = OpenInput(name, input_closed);

@@ -2,10 +2,15 @@
 
 namespace qm::words {
 
-void CountNgrams(std::string_view text, size_t n, WordCounts& counts) {
+void CountNgrams(std::string_view text, size_t n, WordFinder& finder, WordCounts& counts) {
   // Counts of n-grams read from text cannot reach 64 bits, as those of words
   // cannot.
-  ForEachNgram(text, n, [&counts](std::string_view key) { AddCount(counts, key, 1); });
+  ForEachNgramOf(
+      text, n,
+      [&finder](std::string_view line, auto&& add) {
+        finder.ForEachWordOf(line, [&add](std::string_view word) { add(word); });
+      },
+      [&counts](std::string_view key) { AddCount(counts, key, 1); });
 }
 
 std::vector<std::string> SplitNgrams(std::string_view text, size_t n) {

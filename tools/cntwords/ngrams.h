@@ -13,22 +13,22 @@
 
 #include "tools/cntwords/splitter.h"
 #include "tools/cntwords/wordcounts.h"
+#include "tools/cntwords/wordfinder.h"
 
 namespace qm::words {
 
 // Calls `found(key)` for each n-gram of `text` (n at least 1), in order:
-// the splitter's keys of its words (see ForEachWord) joined by one blank.
-// The key is a view, valid until the next call.
-template <typename Found>
-void ForEachNgram(std::string_view text, size_t n, Found&& found) {
-  std::string word_buffer;
+// the words of each line, as `words_of(line, add)` gives them to `add`,
+// joined by one blank.  The key is a view, valid until the next call.
+template <typename WordsOf, typename Found>
+void ForEachNgramOf(std::string_view text, size_t n, WordsOf&& words_of, Found&& found) {
   std::string line;            // the keys of a line's words, a blank between two
   std::vector<size_t> starts;  // where each of them begins in `line`
   while (!text.empty()) {
     const size_t end = std::min(text.find_first_of("\r\n"), text.size());
     line.clear();
     starts.clear();
-    ForEachWord(text.substr(0, end), word_buffer, [&](std::string_view key) {
+    words_of(text.substr(0, end), [&](std::string_view key) {
       if (!starts.empty()) line.push_back(' ');
       starts.push_back(line.size());
       line.append(key);
@@ -41,9 +41,18 @@ void ForEachNgram(std::string_view text, size_t n, Found&& found) {
   }
 }
 
+// The same with the splitter's keys of the words (see ForEachWord).
+template <typename Found>
+void ForEachNgram(std::string_view text, size_t n, Found&& found) {
+  std::string word_buffer;
+  ForEachNgramOf(
+      text, n, [&](std::string_view line, auto&& add) { ForEachWord(line, word_buffer, add); },
+      found);
+}
+
 // Counts the n-grams of `text` into `counts` under their keys, as CountText
-// counts words.
-void CountNgrams(std::string_view text, size_t n, WordCounts& counts);
+// counts words: of the words `finder` finds by its rule.
+void CountNgrams(std::string_view text, size_t n, WordFinder& finder, WordCounts& counts);
 
 // The n-grams of `text`, fully upper-cased, in order.
 std::vector<std::string> SplitNgrams(std::string_view text, size_t n);

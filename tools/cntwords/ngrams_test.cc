@@ -47,10 +47,15 @@ TEST(NgramsTest, OfOneWordAreTheWords) {
   EXPECT_EQ(SplitNgrams(text, 1), SplitWords(text));
 }
 
-TEST(NgramsTest, CountedUnderTheSplittersKeys) {
+TEST(NgramsTest, CountedUnderTheWordsOfTheRule) {
+  WordFinder finder(WordRule{});
   WordCounts counts;
-  CountNgrams("the cat the cat\nthe café", 2, counts);
-  EXPECT_EQ(counts, (WordCounts{{"THE CAT", 2}, {"CAT THE", 1}, {"THE CAFé", 1}}));
+  CountNgrams("the cat the cat\nthe café", 2, finder, counts);
+  EXPECT_EQ(counts, (WordCounts{{"THE CAT", 2}, {"CAT THE", 1}, {"THE CAFÉ", 1}}));
+  WordFinder segmenting(WordRule{Segmentation::kUax29, Normalization::kNone});
+  WordCounts segmented;
+  CountNgrams("R2D2 is here\ncan't stop", 2, segmenting, segmented);
+  EXPECT_EQ(segmented, (WordCounts{{"R2D2 IS", 1}, {"IS HERE", 1}, {"CAN'T STOP", 1}}));
 }
 
 }  // namespace

@@ -38,6 +38,18 @@ Order ParseOrder(std::string_view text) {
   throw MessageError("invalid argument '" + std::string(text) + "' for '--sort' (alpha or freq)");
 }
 
+Segmentation ParseSegmentation(std::string_view text) {
+  if (text == "uax29") return Segmentation::kUax29;
+  throw MessageError("invalid argument '" + std::string(text) + "' for '--segment' (uax29)");
+}
+
+Normalization ParseNormalization(std::string_view text) {
+  if (text == "nfc") return Normalization::kNfc;
+  if (text == "nfkc") return Normalization::kNfkc;
+  throw MessageError("invalid argument '" + std::string(text) +
+                     "' for '--normalize' (nfc or nfkc)");
+}
+
 // A long option as the command line names it: its name without "--", and
 // whether it takes a value.
 struct LongOption {
@@ -45,10 +57,12 @@ struct LongOption {
   bool has_value;
 };
 
-// The option that `name` names, in full or abbreviated.  A beginning that
-// several options share names the first of them in the table, whose later
-// options come after the earlier ones they share a beginning with: "--t"
-// and "--to" still name --top, "--tot" names --total.
+// The option that `name` names, in full or abbreviated: the first option of
+// the table that begins so.  An option added later stands after those that
+// begin as it does (--segment after --sort, --normalize after --no-progress,
+// --total after --top, --min-count after --merge), so that an abbreviation
+// keeps naming what it named: "--t" and "--to" still name --top, "--tot"
+// names --total.
 LongOption FindLongOption(std::string_view name, std::string_view arg) {
   if (!name.empty()) {
     for (const OptionEntry& entry : CntwordsTable().entries) {
@@ -112,6 +126,10 @@ void Apply(Options& options, std::string_view name, std::string_view value) {
     options.progress = ProgressMode::kOn;
   } else if (name == "no-progress") {
     options.progress = ProgressMode::kOff;
+  } else if (name == "segment") {
+    options.rule.segmentation = ParseSegmentation(value);
+  } else if (name == "normalize") {
+    options.rule.normalization = ParseNormalization(value);
   }
 }
 

@@ -10,6 +10,7 @@
 
 #include "tools/cntwords/messageerror.h"
 #include "tools/cntwords/output.h"
+#include "tools/cntwords/wordrule.h"
 
 namespace qm::words {
 
@@ -25,6 +26,7 @@ struct Options {
   std::optional<std::string> output;  // -o FILE; standard output when none
   int jobs = 0;                       // 0: one a processor
   ProgressMode progress = ProgressMode::kAuto;
+  WordRule rule;                   // --segment, --normalize
   std::vector<std::string> files;  // none: standard input
 
   // What is counted, and which of the entries are written and how.

@@ -53,6 +53,11 @@ TEST(OptionsTest, Accepted) {
   EXPECT_EQ(o.format, Format::kJsonl);
   EXPECT_FALSE(parse({}).total || parse({}).min_count || parse({}).stop_words || parse({}).ngrams);
 
+  o = parse({"--segment=uax29", "--normalize", "nfkc"});
+  EXPECT_EQ(o.rule, (WordRule{Segmentation::kUax29, Normalization::kNfkc}));
+  EXPECT_EQ(parse({"--normalize=nfc"}).rule.normalization, Normalization::kNfc);
+  EXPECT_TRUE(parse({}).rule.IsDefault());
+
   EXPECT_TRUE(parse({"x", "--help"}).help);
   EXPECT_TRUE(parse({"--vers"}).version);
   EXPECT_EQ(parse({"-oOUT", "--top=0"}).output, "OUT");
@@ -91,6 +96,9 @@ TEST(OptionsTest, Refused) {
       {{"--stop-words=-"}, "standard input cannot be both the stop words and an input"},
       {{"--stop-words=-", "a.txt", "-"},
        "standard input cannot be both the stop words and an input"},
+      {{"--segment=words"}, "invalid argument 'words' for '--segment' (uax29)"},
+      {{"--normalize=nfd"}, "invalid argument 'nfd' for '--normalize' (nfc or nfkc)"},
+      {{"--normalize"}, "option '--normalize' requires an argument"},
   };
   for (const Case& c : cases) {
     try {
@@ -125,6 +133,19 @@ TEST(OptionsTest, AbbreviationsOfTheOlderOptionsKeepTheirMeaning) {
     EXPECT_TRUE(ParseOptions({c.arg}) == expected) << c.arg;
   }
   EXPECT_EQ(ParseOptions({"--stop-words=-", "a.txt"}).stop_words, "-");
+}
+
+// An abbreviation names what it named before --segment and --normalize
+// began as --sort and --no-progress do.
+TEST(OptionsTest, AbbreviationsOfTheWordRulesKeepTheirMeaning) {
+  const std::vector<std::string> cases[][2] = {
+      {{"--s=freq"}, {"--sort=freq"}},       {{"--so", "freq"}, {"--sort=freq"}},
+      {{"--se=uax29"}, {"--segment=uax29"}}, {{"--n"}, {"--no-progress"}},
+      {{"--no"}, {"--no-progress"}},         {{"--nor=nfc"}, {"--normalize=nfc"}},
+  };
+  for (const auto& [abbreviated, full] : cases) {
+    EXPECT_TRUE(ParseOptions(abbreviated) == ParseOptions(full)) << abbreviated[0];
+  }
 }
 
 // Every spelling of the option table is read, with each of its choices, and

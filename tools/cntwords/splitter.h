@@ -7,9 +7,10 @@
 // end is a separator like any other.
 //
 // ASCII text takes a table lookup a byte; only bytes from 128 on are
-// decoded and classified.
+// decoded, and classified and upper-cased through the table of wordchars.h.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string>
@@ -66,16 +67,20 @@ inline size_t TrailingEdge(std::string_view word) {
 }  // namespace detail
 
 // Calls `found(key)` for each word of `text`, in order.  The key is the word
-// with its letters a to z upper-cased and every other character as in the
-// text (valid UTF-8 whatever the text holds); it is a view into `buffer`,
-// valid until the next call.  FullUpperCase completes the mapping for keys
-// that hold characters beyond ASCII.
+// upper-cased in full (valid UTF-8 whatever the text holds); it is a view
+// into `buffer`, valid until the next call.
 template <typename Found>
 void ForEachWord(std::string_view text, std::string& buffer, Found&& found) {
   using detail::kAscii;
+  const CharLookup chars = WordChars();
   const auto* const begin = reinterpret_cast<const unsigned char*>(text.data());
   const auto* const end = begin + text.size();
   const auto* p = begin;
+  size_t at = 0;  // the length of the word in `buffer`
+  const auto room = [&buffer, &at](size_t bytes) {
+    if (buffer.size() - at < bytes) buffer.resize(std::max(2 * buffer.size(), at + bytes));
+    return buffer.data() + at;
+  };
   while (p < end) {
     // Separators before the next run.
     detail::AsciiClass cls = kAscii.classes[*p];
@@ -86,37 +91,45 @@ void ForEachWord(std::string_view text, std::string& buffer, Found&& found) {
     if (cls == detail::kHigh) {
       char32_t code_point;
       const size_t n = DecodeUtf8(p, end, code_point);
-      if (n == 0 || KindOf(code_point) == CharKind::kSeparator) {
+      if (n == 0 || CharLookup::Kind(chars.Entry(code_point)) == CharKind::kSeparator) {
         p += n == 0 ? 1 : n;
         continue;
       }
     }
-    // A run of word characters starts at p.
-    buffer.clear();
+    // A run of word characters starts at p; it is upper-cased into `buffer`.
+    at = 0;
     while (p < end) {
       cls = kAscii.classes[*p];
       if (cls == detail::kLetter || cls == detail::kEdge) {
-        // A stretch of ASCII word characters, upper-cased as it is copied.
         const auto* stretch = p;
         do {
           ++p;
         } while (p < end &&
                  (kAscii.classes[*p] == detail::kLetter || kAscii.classes[*p] == detail::kEdge));
-        const size_t at = buffer.size();
-        buffer.resize(at + static_cast<size_t>(p - stretch));
-        for (char* out = buffer.data() + at; stretch < p; ++stretch, ++out) {
+        const auto length = static_cast<size_t>(p - stretch);
+        for (char* out = room(length); stretch < p; ++stretch, ++out) {
           *out = kAscii.upper[*stretch];
         }
+        at += length;
         continue;
       }
       if (cls == detail::kSeparator) break;
       char32_t code_point;
       const size_t n = DecodeUtf8(p, end, code_point);
-      if (n == 0 || KindOf(code_point) == CharKind::kSeparator) break;
-      buffer.append(reinterpret_cast<const char*>(p), n);
+      if (n == 0) break;
+      const uint32_t entry = chars.Entry(code_point);
+      if (CharLookup::Kind(entry) == CharKind::kSeparator) break;
+      char* const out = room(kMaxUpperBytes);
+      if (CharLookup::IsOwnUpperCase(entry)) {
+        for (size_t i = 0; i < n; ++i) out[i] = static_cast<char>(p[i]);
+        at += n;
+      } else {
+        at += static_cast<size_t>(chars.WriteUpperCase(code_point, entry, out) - out);
+      }
       p += n;
     }
-    std::string_view word = buffer;
+    // No upper-case form begins or ends with an edge character.
+    std::string_view word(buffer.data(), at);
     while (size_t n = detail::LeadingEdge(word)) word.remove_prefix(n);
     while (size_t n = detail::TrailingEdge(word)) word.remove_suffix(n);
     if (!word.empty()) found(word);
@@ -131,7 +144,8 @@ inline bool HasNonAscii(std::string_view key) {
   return false;
 }
 
-// The word's full upper-case form, from a key of ForEachWord.
+// The full upper-case form of `key` (valid UTF-8): `key` itself for a key of
+// ForEachWord.
 std::string FullUpperCase(std::string_view key);
 
 // The words of `text`, fully upper-cased, in order.

@@ -20,6 +20,12 @@ struct SplitCase {
   std::vector<std::string> words;
 };
 
+std::string Repeated(std::string_view text, size_t times) {
+  std::string repeated;
+  for (size_t i = 0; i < times; ++i) repeated.append(text);
+  return repeated;
+}
+
 const SplitCase kCases[] = {
     {"composed accents, and ß upper-cased in full",
      "Café naïve résumé straße",
@@ -66,6 +72,9 @@ const SplitCase kCases[] = {
      {"WELL", "KNOWN", "END", "END"}},
     {"a valid four-byte letter", "\xF0\x9D\x90\x80x", {"\xF0\x9D\x90\x80X"}},
     {"no words", "1999 -- ... \t\r\n", {}},
+    {"a long word whose upper-case form is longer still",
+     Repeated("aäßΐ", 5000),
+     {Repeated("AÄSS\u0399\u0308\u0301", 5000)}},
 };
 
 void PrintTo(const SplitCase& c, std::ostream* out) {
@@ -89,8 +98,13 @@ std::string TestName(std::string_view text) {
 
 class SplitWordsTest : public ::testing::TestWithParam<SplitCase> {};
 
+// The keys of ForEachWord are the words already in full upper case.
 TEST_P(SplitWordsTest, Words) {
   EXPECT_EQ(SplitWords(GetParam().text), GetParam().words);
+  std::vector<std::string> keys;
+  std::string buffer;
+  ForEachWord(GetParam().text, buffer, [&keys](std::string_view key) { keys.emplace_back(key); });
+  EXPECT_EQ(keys, GetParam().words);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SplitWordsTest, ::testing::ValuesIn(kCases),

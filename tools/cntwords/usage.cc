@@ -25,6 +25,19 @@ constexpr Choice kOrders[] = {
     {"freq", "the largest count first, equal counts in alphabetic order"},
 };
 
+constexpr Choice kSegmentations[] = {
+    {"uax29",
+     "words between Unicode's word boundaries that hold a letter,\n"
+     "with dictionaries for Chinese, Japanese, Thai, Lao, Khmer\n"
+     "and Burmese (default: runs of letters, marks, apostrophes\n"
+     "and hyphens)"},
+};
+
+constexpr Choice kNormalizations[] = {
+    {"nfc", "compose the text canonically before words are found"},
+    {"nfkc", "compose it by compatibility as well"},
+};
+
 constexpr OptionEntry kEntries[] = {
     {.spellings = "--format", .value = "FORMAT", .choices = kFormats},
     {.spellings = "--sort", .value = "ORDER", .choices = kOrders},
@@ -47,6 +60,9 @@ constexpr OptionEntry kEntries[] = {
     {.spellings = "--progress, --no-progress",
      .help = "a progress line on standard error (default: on a terminal,\n"
              "for an input larger than 64 MiB)"},
+    // After the options that begin as they do: see FindLongOption.
+    {.spellings = "--segment", .value = "RULE", .choices = kSegmentations},
+    {.spellings = "--normalize", .value = "FORM", .choices = kNormalizations},
     {.spellings = "--merge", .help = "add up partial counts instead of counting words"},
     {.spellings = "--min-count",
      .value = "N",

@@ -1,6 +1,6 @@
 // UTF-8 decoding, strict: a sequence is valid only in its shortest form, for
 // a code point up to U+10FFFF that is no surrogate.  Anything else is an
-// invalid byte, taken one at a time.
+// invalid byte, taken one at a time.  And the encoding of a code point.
 #pragma once
 
 #include <cstddef>
@@ -42,6 +42,30 @@ inline size_t DecodeUtf8(const unsigned char* p, const unsigned char* end, char3
     return 4;
   }
   return 0;  // a continuation byte, C0, C1 or F5 to FF
+}
+
+// Writes `code_point` (a valid scalar value) as UTF-8 at `out`; returns the
+// end of what it wrote (1 to 4 bytes).
+inline char* EncodeUtf8(char32_t code_point, char* out) {
+  const auto byte = [](char32_t bits) {
+    return static_cast<char>(static_cast<unsigned char>(bits));
+  };
+  if (code_point < 0x80) {
+    *out++ = byte(code_point);
+  } else if (code_point < 0x800) {
+    *out++ = byte(0xC0 | code_point >> 6);
+    *out++ = byte(0x80 | (code_point & 0x3F));
+  } else if (code_point < 0x10000) {
+    *out++ = byte(0xE0 | code_point >> 12);
+    *out++ = byte(0x80 | (code_point >> 6 & 0x3F));
+    *out++ = byte(0x80 | (code_point & 0x3F));
+  } else {
+    *out++ = byte(0xF0 | code_point >> 18);
+    *out++ = byte(0x80 | (code_point >> 12 & 0x3F));
+    *out++ = byte(0x80 | (code_point >> 6 & 0x3F));
+    *out++ = byte(0x80 | (code_point & 0x3F));
+  }
+  return out;
 }
 
 // True when all of `text` is valid UTF-8.

@@ -26,35 +26,16 @@ size_t ShardOf(const std::string& word, size_t n) {
   return WordCounts::hasher()(AsKey(word)) % n;
 }
 
-// Upper-cases the keys beyond ASCII in full; a key may then meet another.
-void CompleteUpperCase(WordCounts& counts) {
-  std::vector<std::pair<std::string, uint64_t>> moved;
-  for (auto at = counts.begin(); at != counts.end();) {
-    if (HasNonAscii(at->first)) {
-      moved.emplace_back(FullUpperCase(at->first), at->second);
-      counts.erase(at++);
-    } else {
-      ++at;
-    }
-  }
-  // Counts of words read from text cannot reach 64 bits: 2^64 words would
-  // take more bytes than any input holds.
-  for (const auto& [word, n] : moved) {
-    if (!AddCount(counts, word, n)) throw std::overflow_error("count beyond 64 bits");
-  }
-}
-
 using ShardItems = std::vector<const std::pair<const std::string, uint64_t>*>;
 
 }  // namespace
 
 std::vector<Entry> MergeCounts(std::vector<WordCounts>& parts) {
   const size_t n = parts.size();
-  // Each part completes its keys and sorts them into shards; shard s of the
-  // whole then adds up shard s of every part.  Both steps run on n threads.
+  // Each part sorts its keys into shards; shard s of the whole then adds up
+  // shard s of every part.  Both steps run on n threads.
   std::vector<std::vector<ShardItems>> items(n, std::vector<ShardItems>(n));
   RunParallel(n, [&](size_t i) {
-    CompleteUpperCase(parts[i]);
     for (const auto& item : parts[i]) items[i][ShardOf(item.first, n)].push_back(&item);
   });
   std::vector<std::vector<Entry>> shards(n);

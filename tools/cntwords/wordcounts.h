@@ -11,10 +11,10 @@
 
 namespace qm::words {
 
-// Keys are the splitter's keys (letters a to z upper-cased) or, after a
-// merge, fully upper-cased words.  Abseil's map counted the corpus of
-// scripts/bench in 0.83 to 1.0 s on one thread, Boost's unordered_flat_map
-// in 0.93 to 1.27 s; on four and more threads the two were even.
+// Keys are words in full upper case, as the splitter gives them.  Abseil's
+// map counted the corpus of scripts/bench in 0.83 to 1.0 s on one thread,
+// Boost's unordered_flat_map in 0.93 to 1.27 s; on four and more threads
+// the two were even.
 using WordCounts = absl::flat_hash_map<std::string, uint64_t>;
 // The library's own view type (not std::string_view in Debian's build),
 // for lookups without a copy of the key.
@@ -43,13 +43,12 @@ inline bool AddCount(WordCounts& counts, std::string_view word, uint64_t n) {
   return true;
 }
 
-// Counts the words of `text` into `counts` under the splitter's keys;
-// `buffer` is working storage, kept between calls.
+// Counts the words of `text` into `counts`; `buffer` is working storage,
+// kept between calls.
 void CountText(std::string_view text, WordCounts& counts, std::string& buffer);
 
-// The entries of all `parts` (splitter keys), each word fully upper-cased
-// and the counts of equal words added, in no particular order.  The parts
-// are emptied.
+// The entries of all `parts`, the counts of equal words added, in no
+// particular order.  The parts are emptied.
 std::vector<Entry> MergeCounts(std::vector<WordCounts>& parts);
 
 }  // namespace qm::words
