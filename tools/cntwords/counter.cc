@@ -40,6 +40,11 @@ std::unique_ptr<Chunk> Counter::FreeChunk() {
 
 void Counter::CountInput(int fd, const std::function<void(unsigned long long)>& read) {
   ChunkReader reader(fd, chunk_size_);
+  CountChunks(reader, read);
+}
+
+void Counter::CountChunks(ChunkReader& reader,
+                          const std::function<void(unsigned long long)>& read) {
   for (;;) {
     std::unique_ptr<Chunk> chunk = FreeChunk();
     bool more;

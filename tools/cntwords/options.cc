@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/optiontable.h"
+#include "tools/cntwords/encodings.h"
 #include "tools/cntwords/usage.h"
 
 namespace qm::words {
@@ -35,6 +36,16 @@ Order ParseOrder(std::string_view text) {
   if (text == "alpha") return Order::kAlpha;
   if (text == "freq") return Order::kFreq;
   throw MessageError("invalid argument '" + std::string(text) + "' for '--sort' (alpha or freq)");
+}
+
+std::string ParseEncoding(std::string_view text) {
+  std::string name(text);
+  if (!IsKnownEncoding(name)) {
+    throw MessageError("invalid argument '" + name +
+                       "' for '--encoding' (an encoding such as ISO-8859-1, windows-1252 or "
+                       "UTF-16)");
+  }
+  return name;
 }
 
 // A long option as the command line names it: its name without "--", and
@@ -100,6 +111,8 @@ void Apply(Options& options, std::string_view name, std::string_view value) {
     options.progress = ProgressMode::kOn;
   } else if (name == "no-progress") {
     options.progress = ProgressMode::kOff;
+  } else if (name == "encoding") {
+    options.encoding = ParseEncoding(value);
   }
 }
 

@@ -25,7 +25,8 @@ struct Options {
   std::optional<std::string> output;  // -o FILE; standard output when none
   int jobs = 0;                       // 0: one a processor
   ProgressMode progress = ProgressMode::kAuto;
-  std::vector<std::string> files;  // none: standard input
+  std::optional<std::string> encoding;  // --encoding; none: UTF-8 unless a byte-order mark says
+  std::vector<std::string> files;       // none: standard input
 
   bool operator==(const Options&) const = default;
 };
