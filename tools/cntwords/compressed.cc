@@ -73,8 +73,78 @@ size_t Room(size_t size, size_t made) {
   return std::min<size_t>(size - made, size_t{1} << 30);
 }
 
+// The header of a gzip member, read as its bytes come: ten bytes, then the
+// fields that its flags announce.
+class GzipHeader {
+ public:
+  // Reads header bytes from `p` on, up to `end`, moving `p` past them; true
+  // once the header is complete.  Raises MessageError for bytes that are no
+  // header.
+  bool Read(const unsigned char*& p, const unsigned char* end) {
+    while (part_ != Part::kDone && p < end) {
+      switch (part_) {
+        case Part::kFixed:
+          fixed_[have_++] = *p++;
+          if (have_ == sizeof fixed_) EndFixed();
+          break;
+        case Part::kExtraLength:
+          extra_ |= size_t{*p++} << (8 * have_++);
+          if (have_ == 2) Next(extra_ == 0 ? Part::kName : Part::kExtra);
+          break;
+        case Part::kExtra:
+        case Part::kHeaderCrc: {
+          const size_t n = std::min(extra_ - have_, static_cast<size_t>(end - p));
+          p += n;
+          have_ += n;
+          if (have_ == extra_) Next(part_ == Part::kExtra ? Part::kName : Part::kDone);
+          break;
+        }
+        case Part::kName:
+        case Part::kComment:
+          if (*p++ == 0) Next(part_ == Part::kName ? Part::kComment : Part::kHeaderCrc);
+          break;
+        case Part::kDone:
+          break;
+      }
+    }
+    return part_ == Part::kDone;
+  }
+
+ private:
+  enum class Part { kFixed, kExtraLength, kExtra, kName, kComment, kHeaderCrc, kDone };
+  static constexpr unsigned kHeaderCrc = 2, kExtra = 4, kName = 8, kComment = 16;
+
+  void EndFixed() {
+    if (fixed_[0] != 0x1f || fixed_[1] != 0x8b) throw Corrupt("gzip", "invalid member header");
+    if (fixed_[2] != 8) throw Corrupt("gzip", "unknown method");
+    flags_ = fixed_[3];
+    if (flags_ & 0xE0) throw Corrupt("gzip", "invalid member header");  // reserved flags
+    Next(Part::kExtraLength);
+  }
+
+  // Goes on to `part`, or past it when the flags announce no such field.
+  void Next(Part part) {
+    have_ = 0;
+    extra_ = part == Part::kHeaderCrc ? 2 : extra_;
+    if (part == Part::kExtraLength && !(flags_ & kExtra)) part = Part::kName;
+    if (part == Part::kName && !(flags_ & kName)) part = Part::kComment;
+    if (part == Part::kComment && !(flags_ & kComment)) part = Part::kHeaderCrc;
+    if (part == Part::kHeaderCrc && !(flags_ & kHeaderCrc)) part = Part::kDone;
+    if (part == Part::kExtraLength) extra_ = 0;
+    part_ = part;
+  }
+
+  Part part_ = Part::kFixed;
+  unsigned char fixed_[10] = {};
+  unsigned flags_ = 0;
+  size_t have_ = 0;   // bytes of the current part read
+  size_t extra_ = 0;  // bytes of the extra field, or of the header's CRC
+};
+
 // gzip through ISA-L's inflate, which decodes several times as fast as
-// zlib's and streams, so that no member need be held whole.
+// zlib's and streams, so that no member need be held whole.  The header is
+// read here: ISA-L's own reading of it reads memory that it never wrote
+// when the header comes in pieces.  ISA-L checks the trailer.
 class GzipSource final : public ByteSource {
  public:
   explicit GzipSource(ByteSource& compressed)
@@ -87,13 +157,19 @@ class GzipSource final : public ByteSource {
     while (made < size) {
       if (member_done_) {
         if (!input_.Fill()) break;  // the end, after a whole member
-        // Checked here, since the decoder would wait for a whole header.
         if (!BeginsMember(input_.next(), input_.available())) {
           throw Corrupt("gzip", "data after the last member");
         }
         StartMember();
       }
       const bool more = input_.Fill();
+      if (!header_done_) {
+        if (!more) throw Truncated("gzip");
+        const unsigned char* p = input_.next();
+        header_done_ = header_.Read(p, p + input_.available());
+        input_.Take(static_cast<size_t>(p - input_.next()));
+        continue;
+      }
       const size_t room = Room(size, made);
       state_->next_in = input_.next();
       state_->avail_in = static_cast<uint32_t>(input_.available());
@@ -118,7 +194,9 @@ class GzipSource final : public ByteSource {
  private:
   void StartMember() {
     isal_inflate_init(state_.get());
-    state_->crc_flag = ISAL_GZIP;  // the header read, the checksum and length checked
+    state_->crc_flag = ISAL_GZIP_NO_HDR_VER;  // the checksum and length after the data checked
+    header_ = GzipHeader();
+    header_done_ = false;
     member_done_ = false;
   }
 
@@ -129,10 +207,6 @@ class GzipSource final : public ByteSource {
 
   static std::string_view Detail(int result) {
     switch (result) {
-      case ISAL_INVALID_WRAPPER:
-        return "invalid member header";
-      case ISAL_UNSUPPORTED_METHOD:
-        return "unknown method";
       case ISAL_INCORRECT_CHECKSUM:
         return "checksum mismatch";
       default:
@@ -142,6 +216,8 @@ class GzipSource final : public ByteSource {
 
   CompressedInput input_;
   std::unique_ptr<inflate_state> state_;  // large: not on the stack
+  GzipHeader header_;
+  bool header_done_ = false;
   bool member_done_ = false;
 };
 
