@@ -2,6 +2,8 @@
 
 #include <bzlib.h>
 #include <lzma.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <zlib.h>
 #include <zstd.h>
 
@@ -55,8 +57,8 @@ std::string Xz(std::string_view text, size_t block) {
   mt.block_size = block;
   mt.preset = 6;
   mt.check = LZMA_CHECK_CRC64;
-  const lzma_ret started = block == 0 ? lzma_easy_encoder(&s, 6, LZMA_CHECK_CRC64)
-                                      : lzma_stream_encoder_mt(&s, &mt);
+  const lzma_ret started =
+      block == 0 ? lzma_easy_encoder(&s, 6, LZMA_CHECK_CRC64) : lzma_stream_encoder_mt(&s, &mt);
   if (started != LZMA_OK) throw std::runtime_error("lzma encoder");
   std::string out(lzma_stream_buffer_bound(text.size()) + 4096, '\0');
   s.next_in = reinterpret_cast<const uint8_t*>(text.data());
@@ -141,6 +143,18 @@ std::string Utf32(std::string_view utf8, bool little_endian) {
   std::string out;
   for (char32_t c : CodePoints(utf8)) AppendUnit(out, c, 4, little_endian);
   return out;
+}
+
+int MemoryDescriptor(std::string_view bytes) {
+  const int fd = memfd_create("cntwords-input", MFD_CLOEXEC);
+  if (fd < 0) throw std::runtime_error("memfd_create");
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) throw std::runtime_error("write");
+    done += static_cast<size_t>(n);
+  }
+  lseek(fd, 0, SEEK_SET);
+  return fd;
 }
 
 size_t StringSource::Read(char* data, size_t size) {

@@ -18,13 +18,16 @@ namespace qm::testing {
 // or zstd frame (with its checksum).  xz data is cut into blocks of
 // `xz_block` bytes of text, as xz writes on several threads, when it is
 // not 0.
-std::string Compressed(words::Compression compression, std::string_view text,
-                       size_t xz_block = 0);
+std::string Compressed(words::Compression compression, std::string_view text, size_t xz_block = 0);
 
 // The text `utf8` (valid UTF-8) in UTF-16 or UTF-32, little-endian or
 // big-endian, without a byte-order mark.
 std::string Utf16(std::string_view utf8, bool little_endian);
 std::string Utf32(std::string_view utf8, bool little_endian);
+
+// A descriptor that reads `bytes` from its start (a file in memory); the
+// caller closes it.
+int MemoryDescriptor(std::string_view bytes);
 
 // The bytes of a string, at most `piece` bytes a read.
 class StringSource final : public words::ByteSource {

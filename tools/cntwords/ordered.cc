@@ -19,8 +19,9 @@ void RunInOrder(size_t n, size_t threads, const std::function<void(size_t)>& wor
   }
   std::mutex mutex;
   std::condition_variable finished;
-  std::vector<bool> is_done(n, false);
-  size_t next = 0;
+  enum State : char { kWaiting, kDone, kFailed };
+  std::vector<State> states(n, kWaiting);
+  size_t next = 0;             // the first piece not taken
   std::exception_ptr failure;  // the first; once set, nothing more starts
   auto fail = [&] {
     {
@@ -30,23 +31,25 @@ void RunInOrder(size_t n, size_t threads, const std::function<void(size_t)>& wor
     finished.notify_all();
   };
   auto take = [&] {
-    try {
-      for (;;) {
-        size_t i;
-        {
-          std::lock_guard lock(mutex);
-          if (failure || next == n) return;
-          i = next++;
-        }
-        work(i);
-        {
-          std::lock_guard lock(mutex);
-          is_done[i] = true;
-        }
-        finished.notify_all();
+    for (;;) {
+      size_t i;
+      {
+        std::lock_guard lock(mutex);
+        if (failure || next == n) return;
+        i = next++;
       }
-    } catch (...) {
-      fail();
+      State state = kDone;
+      try {
+        work(i);
+      } catch (...) {
+        state = kFailed;
+        fail();
+      }
+      {
+        std::lock_guard lock(mutex);
+        states[i] = state;
+      }
+      finished.notify_all();
     }
   };
   std::vector<std::thread> workers;
@@ -54,11 +57,12 @@ void RunInOrder(size_t n, size_t threads, const std::function<void(size_t)>& wor
     workers.reserve(threads);
     // A thread that cannot be started ends the run like a work that threw.
     for (size_t t = 0; t < threads; ++t) workers.emplace_back(take);
+    // The pieces taken before a failure still end: each is told.
     for (size_t i = 0; i < n; ++i) {
       {
         std::unique_lock lock(mutex);
-        finished.wait(lock, [&] { return is_done[i] || failure; });
-        if (!is_done[i]) break;
+        finished.wait(lock, [&] { return states[i] != kWaiting || (failure && i >= next); });
+        if (states[i] != kDone) break;
       }
       done(i);
     }

@@ -12,8 +12,9 @@ namespace qm::words {
 // soon as work(i) and every work before it have returned.  With one thread
 // (or one piece) each work runs on the calling thread, done following it.
 // The first exception that a work or a done throws is raised again here,
-// once every thread has stopped; no work starts after it, and no done
-// follows the work that threw.
+// once every thread has stopped: no work starts after it, and done(i) is
+// called, in order, for each piece before the first whose work threw
+// (until a done throws).
 void RunInOrder(size_t n, size_t threads, const std::function<void(size_t)>& work,
                 const std::function<void(size_t)>& done);
 
