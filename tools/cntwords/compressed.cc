@@ -67,11 +67,55 @@ class CompressedInput {
   bool ended_ = false;
 };
 
-// A decoder's output call by call: where it writes and how much is left.
-// The libraries count in 32 bits, so no call is given more than 1 GiB.
-size_t Room(size_t size, size_t made) {
-  return std::min<size_t>(size - made, size_t{1} << 30);
-}
+// What one call of a decoder came to: the bytes of text it gave, and
+// whether a part (a member, stream or frame) ended with them.
+struct Step {
+  size_t produced = 0;
+  bool part_done = false;
+};
+
+// Data in parts one after another: the reading that the decoders share.
+// Each part after the first begins where the last ended, and the data
+// ends after a whole part; an end anywhere else is data cut short.
+class PartsSource : public ByteSource {
+ public:
+  PartsSource(ByteSource& compressed, std::string_view format)
+      : input_(compressed), format_(format) {}
+
+  size_t Read(char* data, size_t size) final {
+    size_t made = 0;
+    while (made < size) {
+      if (part_done_) {
+        if (!input_.Fill()) break;  // the end, after a whole part
+        StartPart(input_);
+        part_done_ = false;
+      }
+      const bool more = input_.Fill();
+      // The libraries count in 32 bits: no call is given more than 1 GiB.
+      const size_t room = std::min<size_t>(size - made, size_t{1} << 30);
+      const Step step = Decode(input_, more, data + made, room);
+      made += step.produced;
+      part_done_ = step.part_done;
+      if (!part_done_ && !more && step.produced == 0) throw Truncated(format_);
+    }
+    return made;
+  }
+
+  unsigned long long file_bytes() const final { return input_.file_bytes(); }
+
+ protected:
+  // Begins the next part, whose first bytes `input` holds.
+  virtual void StartPart(CompressedInput& input) = 0;
+  // Decodes what it can of `input` (whose source has ended unless `more`)
+  // into the `size` bytes (at least 1) at `out`, taking what it used.
+  // Raises MessageError for corrupt data.
+  virtual Step Decode(CompressedInput& input, bool more, char* out, size_t size) = 0;
+
+ private:
+  CompressedInput input_;
+  std::string_view format_;
+  bool part_done_ = false;
+};
 
 // The header of a gzip member, read as its bytes come: ten bytes, then the
 // fields that its flags announce.
@@ -145,137 +189,96 @@ class GzipHeader {
 // zlib's and streams, so that no member need be held whole.  The header is
 // read here: ISA-L's own reading of it reads memory that it never wrote
 // when the header comes in pieces.  ISA-L checks the trailer.
-class GzipSource final : public ByteSource {
+class GzipSource final : public PartsSource {
  public:
   explicit GzipSource(ByteSource& compressed)
-      : input_(compressed), state_(std::make_unique<inflate_state>()) {
-    StartMember();
+      : PartsSource(compressed, "gzip"), state_(std::make_unique<inflate_state>()) {
+    Reset();
   }
-
-  size_t Read(char* data, size_t size) override {
-    size_t made = 0;
-    while (made < size) {
-      if (member_done_) {
-        if (!input_.Fill()) break;  // the end, after a whole member
-        if (!BeginsMember(input_.next(), input_.available())) {
-          throw Corrupt("gzip", "data after the last member");
-        }
-        StartMember();
-      }
-      const bool more = input_.Fill();
-      if (!header_done_) {
-        if (!more) throw Truncated("gzip");
-        const unsigned char* p = input_.next();
-        header_done_ = header_.Read(p, p + input_.available());
-        input_.Take(static_cast<size_t>(p - input_.next()));
-        continue;
-      }
-      const size_t room = Room(size, made);
-      state_->next_in = input_.next();
-      state_->avail_in = static_cast<uint32_t>(input_.available());
-      state_->next_out = reinterpret_cast<uint8_t*>(data + made);
-      state_->avail_out = static_cast<uint32_t>(room);
-      const int result = isal_inflate(state_.get());
-      input_.Take(input_.available() - state_->avail_in);
-      const size_t produced = room - state_->avail_out;
-      made += produced;
-      if (result != ISAL_DECOMP_OK) throw Corrupt("gzip", Detail(result));
-      if (state_->block_state == ISAL_BLOCK_FINISH) {
-        member_done_ = true;
-      } else if (!more && produced == 0) {
-        throw Truncated("gzip");
-      }
-    }
-    return made;
-  }
-
-  unsigned long long file_bytes() const override { return input_.file_bytes(); }
 
  private:
-  void StartMember() {
+  void StartPart(CompressedInput& input) override {
+    const unsigned char* next = input.next();
+    if (next[0] != 0x1f || (input.available() > 1 && next[1] != 0x8b)) {
+      throw Corrupt("gzip", "data after the last member");
+    }
+    Reset();
+  }
+
+  Step Decode(CompressedInput& input, bool, char* out, size_t size) override {
+    if (!header_done_) {
+      const unsigned char* p = input.next();
+      header_done_ = header_.Read(p, p + input.available());
+      input.Take(static_cast<size_t>(p - input.next()));
+      return {};
+    }
+    state_->next_in = input.next();
+    state_->avail_in = static_cast<uint32_t>(input.available());
+    state_->next_out = reinterpret_cast<uint8_t*>(out);
+    state_->avail_out = static_cast<uint32_t>(size);
+    const int result = isal_inflate(state_.get());
+    input.Take(input.available() - state_->avail_in);
+    if (result != ISAL_DECOMP_OK) throw Corrupt("gzip", Detail(result));
+    return {size - state_->avail_out, state_->block_state == ISAL_BLOCK_FINISH};
+  }
+
+  void Reset() {
     isal_inflate_init(state_.get());
     state_->crc_flag = ISAL_GZIP_NO_HDR_VER;  // the checksum and length after the data checked
     header_ = GzipHeader();
     header_done_ = false;
-    member_done_ = false;
-  }
-
-  // Whether the `size` bytes at `data` (at least 1) may begin a member.
-  static bool BeginsMember(const unsigned char* data, size_t size) {
-    return data[0] == 0x1f && (size < 2 || data[1] == 0x8b);
   }
 
   static std::string_view Detail(int result) {
-    switch (result) {
-      case ISAL_INCORRECT_CHECKSUM:
-        return "checksum mismatch";
-      default:
-        return "invalid deflate data";
-    }
+    return result == ISAL_INCORRECT_CHECKSUM ? "checksum mismatch" : "invalid deflate data";
   }
 
-  CompressedInput input_;
   std::unique_ptr<inflate_state> state_;  // large: not on the stack
   GzipHeader header_;
   bool header_done_ = false;
-  bool member_done_ = false;
 };
 
-class Bzip2Source final : public ByteSource {
+class Bzip2Source final : public PartsSource {
  public:
-  explicit Bzip2Source(ByteSource& compressed) : input_(compressed) { StartStream(); }
+  explicit Bzip2Source(ByteSource& compressed) : PartsSource(compressed, "bzip2") { Begin(); }
   ~Bzip2Source() override { BZ2_bzDecompressEnd(&stream_); }
   Bzip2Source(const Bzip2Source&) = delete;
   Bzip2Source& operator=(const Bzip2Source&) = delete;
 
-  size_t Read(char* data, size_t size) override {
-    size_t made = 0;
-    while (made < size) {
-      if (stream_done_) {
-        if (!input_.Fill()) break;  // the end, after a whole stream
-        BZ2_bzDecompressEnd(&stream_);
-        StartStream();
-      }
-      const bool more = input_.Fill();
-      const size_t room = Room(size, made);
-      stream_.next_in = reinterpret_cast<char*>(input_.next());
-      stream_.avail_in = static_cast<unsigned>(input_.available());
-      stream_.next_out = data + made;
-      stream_.avail_out = static_cast<unsigned>(room);
-      const int result = BZ2_bzDecompress(&stream_);
-      input_.Take(input_.available() - stream_.avail_in);
-      const size_t produced = room - stream_.avail_out;
-      made += produced;
-      if (result == BZ_MEM_ERROR) throw std::bad_alloc();
-      if (result == BZ_DATA_ERROR_MAGIC) throw Corrupt("bzip2", "invalid stream header");
-      if (result == BZ_STREAM_END) {
-        stream_done_ = true;
-      } else if (result != BZ_OK) {
-        throw Corrupt("bzip2", "checksum mismatch or invalid data");
-      } else if (!more && produced == 0) {
-        throw Truncated("bzip2");
-      }
-    }
-    return made;
+ private:
+  void StartPart(CompressedInput&) override {
+    BZ2_bzDecompressEnd(&stream_);
+    Begin();
   }
 
-  unsigned long long file_bytes() const override { return input_.file_bytes(); }
+  Step Decode(CompressedInput& input, bool, char* out, size_t size) override {
+    stream_.next_in = reinterpret_cast<char*>(input.next());
+    stream_.avail_in = static_cast<unsigned>(input.available());
+    stream_.next_out = out;
+    stream_.avail_out = static_cast<unsigned>(size);
+    const int result = BZ2_bzDecompress(&stream_);
+    input.Take(input.available() - stream_.avail_in);
+    if (result == BZ_MEM_ERROR) throw std::bad_alloc();
+    if (result == BZ_DATA_ERROR_MAGIC) throw Corrupt("bzip2", "invalid stream header");
+    if (result != BZ_OK && result != BZ_STREAM_END) {
+      throw Corrupt("bzip2", "checksum mismatch or invalid data");
+    }
+    return {size - stream_.avail_out, result == BZ_STREAM_END};
+  }
 
- private:
-  void StartStream() {
+  void Begin() {
     stream_ = bz_stream{};
     if (BZ2_bzDecompressInit(&stream_, 0, 0) != BZ_OK) throw std::bad_alloc();
-    stream_done_ = false;
   }
 
-  CompressedInput input_;
   bz_stream stream_{};
-  bool stream_done_ = false;
 };
 
-class XzSource final : public ByteSource {
+// liblzma reads the streams one after another itself: its one part ends
+// with the data.
+class XzSource final : public PartsSource {
  public:
-  XzSource(ByteSource& compressed, int threads) : input_(compressed) {
+  XzSource(ByteSource& compressed, int threads) : PartsSource(compressed, "xz") {
     lzma_ret result;
     if (threads > 1) {
       lzma_mt options{};
@@ -296,79 +299,65 @@ class XzSource final : public ByteSource {
   XzSource(const XzSource&) = delete;
   XzSource& operator=(const XzSource&) = delete;
 
-  size_t Read(char* data, size_t size) override {
-    size_t made = 0;
-    while (made < size && !ended_) {
-      // LZMA_FINISH once the input has ended: the decoder then knows that
-      // no further stream follows.
-      const bool more = input_.Fill();
-      stream_.next_in = input_.next();
-      stream_.avail_in = input_.available();
-      stream_.next_out = reinterpret_cast<uint8_t*>(data + made);
-      stream_.avail_out = size - made;
-      const lzma_ret result = lzma_code(&stream_, more ? LZMA_RUN : LZMA_FINISH);
-      input_.Take(input_.available() - stream_.avail_in);
-      made = size - stream_.avail_out;
-      switch (result) {
-        case LZMA_OK:
-          break;
-        case LZMA_STREAM_END:
-          ended_ = true;
-          break;
-        case LZMA_MEM_ERROR:
-          throw std::bad_alloc();
-        case LZMA_BUF_ERROR:
-          throw Truncated("xz");
-        case LZMA_OPTIONS_ERROR:
-          throw Corrupt("xz", "unsupported options");
-        case LZMA_FORMAT_ERROR:
-          throw Corrupt("xz", "invalid stream header");
-        default:
-          throw Corrupt("xz", "invalid data");
-      }
+ private:
+  // Never called: the decoder ends only once the input has ended.
+  void StartPart(CompressedInput&) override { throw Corrupt("xz", "invalid data"); }
+
+  Step Decode(CompressedInput& input, bool more, char* out, size_t size) override {
+    stream_.next_in = input.next();
+    stream_.avail_in = input.available();
+    stream_.next_out = reinterpret_cast<uint8_t*>(out);
+    stream_.avail_out = size;
+    // LZMA_FINISH once the input has ended: the decoder then knows that no
+    // further stream follows.
+    const lzma_ret result = lzma_code(&stream_, more ? LZMA_RUN : LZMA_FINISH);
+    input.Take(input.available() - stream_.avail_in);
+    switch (result) {
+      case LZMA_OK:
+      case LZMA_STREAM_END:
+        return {size - stream_.avail_out, result == LZMA_STREAM_END};
+      case LZMA_MEM_ERROR:
+        throw std::bad_alloc();
+      case LZMA_BUF_ERROR:
+        throw Truncated("xz");
+      case LZMA_OPTIONS_ERROR:
+        throw Corrupt("xz", "unsupported options");
+      case LZMA_FORMAT_ERROR:
+        throw Corrupt("xz", "invalid stream header");
+      default:
+        throw Corrupt("xz", "invalid data");
     }
-    return made;
   }
 
-  unsigned long long file_bytes() const override { return input_.file_bytes(); }
-
- private:
   static constexpr uint64_t kThreadsMemory = uint64_t{512} << 20;
-  CompressedInput input_;
   lzma_stream stream_ = LZMA_STREAM_INIT;
-  bool ended_ = false;
 };
 
-class ZstdSource final : public ByteSource {
+// libzstd reads the frames one after another itself, skippable ones among
+// them; a part ends with each frame.
+class ZstdSource final : public PartsSource {
  public:
-  explicit ZstdSource(ByteSource& compressed) : input_(compressed), stream_(ZSTD_createDStream()) {
+  explicit ZstdSource(ByteSource& compressed)
+      : PartsSource(compressed, "zstd"), stream_(ZSTD_createDStream()) {
     if (stream_ == nullptr) throw std::bad_alloc();
   }
   ~ZstdSource() override { ZSTD_freeDStream(stream_); }
   ZstdSource(const ZstdSource&) = delete;
   ZstdSource& operator=(const ZstdSource&) = delete;
 
-  size_t Read(char* data, size_t size) override {
-    size_t made = 0;
-    while (made < size) {
-      const bool more = input_.Fill();
-      if (!more && frame_done_) break;  // the end, after a whole frame
-      ZSTD_inBuffer in{input_.next(), input_.available(), 0};
-      ZSTD_outBuffer out{data + made, size - made, 0};
-      const size_t result = ZSTD_decompressStream(stream_, &out, &in);
-      input_.Take(in.pos);
-      made += out.pos;
-      if (ZSTD_isError(result)) Fail(ZSTD_getErrorCode(result));
-      // 0: a frame decoded and all of its text given out.
-      frame_done_ = result == 0;
-      if (!more && out.pos == 0 && !frame_done_) throw Truncated("zstd");
-    }
-    return made;
+ private:
+  void StartPart(CompressedInput&) override {}
+
+  Step Decode(CompressedInput& input, bool, char* out, size_t size) override {
+    ZSTD_inBuffer in{input.next(), input.available(), 0};
+    ZSTD_outBuffer output{out, size, 0};
+    const size_t result = ZSTD_decompressStream(stream_, &output, &in);
+    input.Take(in.pos);
+    if (ZSTD_isError(result)) Fail(ZSTD_getErrorCode(result));
+    // 0: a frame decoded and all of its text given out.
+    return {output.pos, result == 0};
   }
 
-  unsigned long long file_bytes() const override { return input_.file_bytes(); }
-
- private:
   [[noreturn]] static void Fail(ZSTD_ErrorCode code) {
     switch (code) {
       case ZSTD_error_memory_allocation:
@@ -386,9 +375,7 @@ class ZstdSource final : public ByteSource {
     }
   }
 
-  CompressedInput input_;
   ZSTD_DStream* stream_;
-  bool frame_done_ = false;
 };
 
 }  // namespace
