@@ -324,6 +324,51 @@ const StatusCase kStatusCases[] = {
      "",
      "cntwords: BIG.TXT:1: no tab between word and count\n",
      2},
+    // Bytes that are no text in a file's encoding are counted as
+    // separators, with one warning line for the file, in the order of the
+    // files.
+    {"Latin-1 read as UTF-8",
+     {{"L.TXT", "caf\xE9 na\xEFve"}},
+     {"L.TXT"},
+     "CAF, 1\r\nNA, 1\r\nVE, 1\r\n",
+     "cntwords: L.TXT: warning: 2 bytes are not UTF-8 (counted as separators)\n",
+     0},
+    {"one byte, in partial counts",
+     {{"L.TXT",
+       "a\xFF"
+       "b"}},
+     {"--format=tsv", "L.TXT"},
+     "A\t1\nB\t1\n",
+     "cntwords: L.TXT: warning: 1 byte is not UTF-8 (counted as a separator)\n",
+     0},
+    {"UTF-16 that ends inside a character",
+     {{"U.TXT", std::string("\xFF\xFEo\0k\0!", 7)}},
+     {"U.TXT"},
+     "OK, 1\r\n",
+     "cntwords: U.TXT: warning: 1 byte is not UTF-16LE (counted as a separator)\n",
+     0},
+    {"the encoding named",
+     {{"S.TXT", "ok \x81"}},
+     {"--encoding=Shift_JIS", "S.TXT"},
+     "OK, 1\r\n",
+     "cntwords: S.TXT: warning: 1 byte is not Shift_JIS (counted as a separator)\n",
+     0},
+    {"in the order of the files, among failures",
+     {{"A.TXT", "\xC0\xAF"}, {"B.TXT", "fine"}, {"C.TXT", "\xFF"}},
+     {"-j3", "A.TXT", "missing", "B.TXT", "C.TXT"},
+     "",
+     "cntwords: A.TXT: warning: 2 bytes are not UTF-8 (counted as separators)\n"
+     "cntwords: missing: No such file or directory\n"
+     "cntwords: C.TXT: warning: 1 byte is not UTF-8 (counted as a separator)\n",
+     2},
+    {"an encoding that ICU does not know",
+     {{"A.TXT", "a"}},
+     {"--encoding=latin-99", "A.TXT"},
+     "",
+     "cntwords: invalid argument 'latin-99' for '--encoding' (an encoding such as ISO-8859-1, "
+     "windows-1252 or UTF-16)\n"
+     "Try 'cntwords --help' for more information.\n",
+     1},
     {"--version",
      {},
      {"--version"},
@@ -549,6 +594,14 @@ TEST(CompressedInputTest, ManyFilesReadAtOnce) {
 
 // --- encodings ---
 
+// A text in some encoding, the options that name it, and its UTF-8.
+struct EncodedText {
+  const char* name;
+  std::string bytes;
+  std::vector<std::string> args;
+  std::string utf8;
+};
+
 // A text with a byte-order mark, or in the encoding named, counts as its
 // UTF-8 text, byte for byte.
 TEST(EncodingTest, MarksAndNamedEncodingsCountAsTheirUtf8) {
@@ -557,12 +610,7 @@ TEST(EncodingTest, MarksAndNamedEncodingsCountAsTheirUtf8) {
   const std::string text = "Café naïve straße, the The THE rock’n’roll 𝐀𝐁 日本語。\r\n";
   const std::string western = "Café naïve straße, the The THE\r\n";
   const std::string quotes = "“Don’t” — rock’n’roll €5, the The THE\r\n";
-  const struct {
-    const char* name;
-    std::string bytes;
-    std::vector<std::string> args;
-    std::string utf8;
-  } cases[] = {
+  const EncodedText cases[] = {
       {"UTF-8's mark", "\xEF\xBB\xBF" + text, {}, text},
       {"UTF-16LE's mark", "\xFF\xFE" + Utf16(text, true), {}, text},
       {"UTF-16BE's mark", "\xFE\xFF" + Utf16(text, false), {}, text},
@@ -597,64 +645,6 @@ TEST(EncodingTest, MarksAndNamedEncodingsCountAsTheirUtf8) {
     EXPECT_EQ(got.err, "");
     EXPECT_EQ(got.out, Cntwords(folder.path(), {"UTF8.TXT"}).out);
     EXPECT_NE(got.out.find(", 3\r\n"), std::string::npos);  // THE
-  }
-}
-
-// Bytes that are no text in a file's encoding are counted as separators,
-// with one warning line for the file, in the order of the files.
-TEST(EncodingTest, BytesThatAreNoTextAreOneWarningAFile) {
-  const StatusCase cases[] = {
-      {"Latin-1 read as UTF-8",
-       {{"L.TXT", "caf\xE9 na\xEFve"}},
-       {"L.TXT"},
-       "CAF, 1\r\nNA, 1\r\nVE, 1\r\n",
-       "cntwords: L.TXT: warning: 2 bytes are not UTF-8 (counted as separators)\n",
-       0},
-      {"one byte, in partial counts",
-       {{"L.TXT",
-         "a\xFF"
-         "b"}},
-       {"--format=tsv", "L.TXT"},
-       "A\t1\nB\t1\n",
-       "cntwords: L.TXT: warning: 1 byte is not UTF-8 (counted as a separator)\n",
-       0},
-      {"UTF-16 that ends inside a character",
-       {{"U.TXT", std::string("\xFF\xFEo\0k\0!", 7)}},
-       {"U.TXT"},
-       "OK, 1\r\n",
-       "cntwords: U.TXT: warning: 1 byte is not UTF-16LE (counted as a separator)\n",
-       0},
-      {"the encoding named",
-       {{"S.TXT", "ok \x81"}},
-       {"--encoding=Shift_JIS", "S.TXT"},
-       "OK, 1\r\n",
-       "cntwords: S.TXT: warning: 1 byte is not Shift_JIS (counted as a separator)\n",
-       0},
-      {"in the order of the files, among failures",
-       {{"A.TXT", "\xC0\xAF"}, {"B.TXT", "fine"}, {"C.TXT", "\xFF"}},
-       {"-j3", "A.TXT", "missing", "B.TXT", "C.TXT"},
-       "",
-       "cntwords: A.TXT: warning: 2 bytes are not UTF-8 (counted as separators)\n"
-       "cntwords: missing: No such file or directory\n"
-       "cntwords: C.TXT: warning: 1 byte is not UTF-8 (counted as a separator)\n",
-       2},
-      {"an encoding that ICU does not know",
-       {{"A.TXT", "a"}},
-       {"--encoding=latin-99", "A.TXT"},
-       "",
-       "cntwords: invalid argument 'latin-99' for '--encoding' (an encoding such as ISO-8859-1, "
-       "windows-1252 or UTF-16)\n"
-       "Try 'cntwords --help' for more information.\n",
-       1},
-  };
-  for (const StatusCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    const Folder folder;
-    folder.Put(c.before);
-    const ProgramRun run = Cntwords(folder.path(), c.args);
-    EXPECT_EQ(run.out, c.out);
-    EXPECT_EQ(run.err, c.err);
-    EXPECT_EQ(run.status, c.status);
   }
 }
 
