@@ -54,7 +54,8 @@ std::string FailureOf(const Format& format, const std::string& data) {
 // Words on many lines, more than a block of the compressed input.
 std::string LongText() {
   std::string text;
-  for (int i = 0; i < 40000; ++i) text += "w" + std::to_string(i * 7919 % 1000) + " Straße\n";
+  for (int i = 0; i < 40000; ++i)
+    text.append("w").append(std::to_string(i * 7919 % 1000)).append(" Straße\n");
   return text;
 }
 

@@ -132,7 +132,9 @@ TEST(CounterTest, InputsCountedAtOnceOnThreadsOfTheirOwn) {
   std::vector<std::string> texts;
   for (int i = 0; i < 6; ++i) {
     std::string text;
-    for (int line = 0; line < 3000; ++line) text += "w" + std::to_string(line % (50 + i)) + " é\n";
+    for (int line = 0; line < 3000; ++line) {
+      text.append("w").append(std::to_string(line % (50 + i))).append(" é\n");
+    }
     texts.push_back(text);
   }
   Counter one(1, 1 << 10);

@@ -98,7 +98,7 @@ TEST(ConvertingSourceTest, ToUtf8InAnyPieces) {
 
 TEST(ConvertingSourceTest, ALongText) {
   std::string utf8;
-  for (int i = 0; i < 30000; ++i) utf8 += "Grüße " + std::to_string(i) + " 𝐀\n";
+  for (int i = 0; i < 30000; ++i) utf8.append("Grüße ").append(std::to_string(i)).append(" 𝐀\n");
   StringSource source(Utf16(utf8, true), 4093);
   ConvertingSource converted(source, "UTF-16LE");
   EXPECT_EQ(ReadAll(converted, 1 << 20), utf8);
