@@ -284,9 +284,11 @@ class XzSource final : public PartsSource {
       lzma_mt options{};
       options.flags = LZMA_CONCATENATED;
       options.threads = static_cast<uint32_t>(threads);
-      // The threads hold blocks whole, each three times the size of its
-      // dictionary: beyond this the decoder uses fewer threads, down to one,
-      // rather than more memory.
+      // The threads hold blocks whole, each about three times the size of
+      // its dictionary: beyond this the decoder uses fewer threads, down to
+      // one, rather than more memory (xz -6 -T0 on the bench's corpus:
+      // 0.4 s and 217 MiB in all, against 0.29 s and 313 MiB with 256 MiB
+      // here, 0.86 s and 90 MiB on one thread).
       options.memlimit_threading = kThreadsMemory;
       options.memlimit_stop = UINT64_MAX;
       result = lzma_stream_decoder_mt(&stream_, &options);
@@ -329,7 +331,7 @@ class XzSource final : public PartsSource {
     }
   }
 
-  static constexpr uint64_t kThreadsMemory = uint64_t{512} << 20;
+  static constexpr uint64_t kThreadsMemory = uint64_t{128} << 20;
   lzma_stream stream_ = LZMA_STREAM_INIT;
 };
 

@@ -190,12 +190,14 @@ std::vector<Entry> CountInputs(const Options& options, const std::vector<std::st
                                bool input_closed, int& status) {
   ProgressLine progress(options.progress, InputSize(inputs));
   Counter counter(options.jobs, kDefaultChunkSize);
-  const Decoding decoding{options.encoding, options.jobs};
+  const size_t readers = ReadersAtOnce(inputs, options.jobs);
+  // The readers share the jobs: inputs read at once are their own threads.
+  const Decoding decoding{options.encoding, std::max(1, options.jobs / static_cast<int>(readers))};
   std::mutex mutex;  // the progress line, standard error, and the bytes read in all
   unsigned long long read_in_all = 0;
   std::vector<Counted> counted(inputs.size());
   RunInOrder(
-      inputs.size(), ReadersAtOnce(inputs, options.jobs),
+      inputs.size(), readers,
       [&](size_t i) {
         unsigned long long read = 0;
         counted[i] =
