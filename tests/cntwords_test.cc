@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "testing/cntwords_reference.h"
+#include "testing/cntwordsinput.h"
 #include "testing/programs.h"
 #include "testing/usagechecks.h"
 
@@ -596,6 +597,51 @@ const StatusCase kStatusCases[] = {
      "{\"entries\": [\n[\"A\", 1],\n[\"B\", 2]\n], \"total\": 3, \"distinct\": 2}\n",
      "",
      0},
+    // Bytes that are no text in a file's encoding are counted as
+    // separators, with one warning line for the file, in the order of the
+    // files.
+    {"Latin-1 read as UTF-8",
+     {{"L.TXT", "caf\xE9 na\xEFve"}},
+     {"L.TXT"},
+     "CAF, 1\r\nNA, 1\r\nVE, 1\r\n",
+     "cntwords: L.TXT: warning: 2 bytes are not UTF-8 (counted as separators)\n",
+     0},
+    {"one byte, in partial counts",
+     {{"L.TXT",
+       "a\xFF"
+       "b"}},
+     {"--format=tsv", "L.TXT"},
+     "A\t1\nB\t1\n",
+     "cntwords: L.TXT: warning: 1 byte is not UTF-8 (counted as a separator)\n",
+     0},
+    {"UTF-16 that ends inside a character",
+     {{"U.TXT", std::string("\xFF\xFEo\0k\0!", 7)}},
+     {"U.TXT"},
+     "OK, 1\r\n",
+     "cntwords: U.TXT: warning: 1 byte is not UTF-16LE (counted as a separator)\n",
+     0},
+    {"the encoding named",
+     {{"S.TXT", "ok \x81"}},
+     {"--encoding=Shift_JIS", "S.TXT"},
+     "OK, 1\r\n",
+     "cntwords: S.TXT: warning: 1 byte is not Shift_JIS (counted as a separator)\n",
+     0},
+    {"in the order of the files, among failures",
+     {{"A.TXT", "\xC0\xAF"}, {"B.TXT", "fine"}, {"C.TXT", "\xFF"}},
+     {"-j3", "A.TXT", "missing", "B.TXT", "C.TXT"},
+     "",
+     "cntwords: A.TXT: warning: 2 bytes are not UTF-8 (counted as separators)\n"
+     "cntwords: missing: No such file or directory\n"
+     "cntwords: C.TXT: warning: 1 byte is not UTF-8 (counted as a separator)\n",
+     2},
+    {"an encoding that ICU does not know",
+     {{"A.TXT", "a"}},
+     {"--encoding=latin-99", "A.TXT"},
+     "",
+     "cntwords: invalid argument 'latin-99' for '--encoding' (an encoding such as ISO-8859-1, "
+     "windows-1252 or UTF-16)\n"
+     "Try 'cntwords --help' for more information.\n",
+     1},
     {"--version",
      {},
      {"--version"},
@@ -628,10 +674,12 @@ TEST(StatusTest, HelpNamesEveryOption) {
   ExpectPlainTerminalText(run.out);  // within 79 columns
   EXPECT_TRUE(run.out.starts_with("Usage: cntwords [OPTION]... [FILE]...\n"));
   for (const char* option :
-       {"--format=cnt",     "--format=tsv", "--format=json", "--format=jsonl",    "--sort=alpha",
-        "--sort=freq",      "--top=N",      "--total",       "--stop-words=FILE", "--output=FILE",
-        "--jobs=N",         "--progress",   "--no-progress", "--segment=uax29",   "--normalize=nfc",
-        "--normalize=nfkc", "--merge",      "--min-count=N", "--ngrams=N",        "--version"}) {
+       {"--format=cnt",      "--format=tsv",    "--format=json",   "--format=jsonl",
+        "--sort=alpha",      "--sort=freq",     "--top=N",         "--total",
+        "--stop-words=FILE", "--output=FILE",   "--jobs=N",        "--progress",
+        "--no-progress",     "--segment=uax29", "--normalize=nfc", "--normalize=nfkc",
+        "--encoding=NAME",   "--merge",         "--min-count=N",   "--ngrams=N",
+        "--version"}) {
     EXPECT_NE(run.out.find(option), std::string::npos) << option;
   }
 }
@@ -691,6 +739,195 @@ TEST(StatusTest, WarningsForWhatTheLegacyToolsCannotRead) {
   EXPECT_NE(run.out.find("\r\nY, 32768\r\n"), std::string::npos);
   // Partial counts are no count file for the legacy tools.
   EXPECT_EQ(Cntwords(folder.path(), {"--format=tsv", "BIG.TXT"}).err, "");
+}
+
+// --- compressed input ---
+
+using words::Compression;
+
+struct FormatCase {
+  const char* name;
+  Compression compression;
+  const char* extension;
+};
+
+const FormatCase kFormats[] = {
+    {"gzip", Compression::kGzip, ".gz"},
+    {"bzip2", Compression::kBzip2, ".bz2"},
+    {"xz", Compression::kXz, ".xz"},
+    {"zstd", Compression::kZstd, ".zst"},
+};
+
+// `text` with each `from` replaced by `to`.
+std::string Replaced(std::string text, std::string_view from, std::string_view to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+// A compressed file counts as its text, byte for byte, whatever its name,
+// with the text's warnings for its name; so do its members, streams or
+// frames one after another, and the file on standard input.
+TEST(CompressedInputTest, EachFormatCountsAsItsText) {
+  const std::string text = Corpus();
+  const std::string more = "more words, the end\n";
+  for (const FormatCase& format : kFormats) {
+    SCOPED_TRACE(format.name);
+    const Folder folder;
+    const std::string packed = Cat({"T.TXT", format.extension});
+    folder.Put({{"T.TXT", text},
+                {"TWO.TXT", text + more},
+                {packed, Compressed(format.compression, text)},
+                {"PLAIN.TXT", Compressed(format.compression, text)},
+                {"TWO.PACKED",
+                 Compressed(format.compression, text) + Compressed(format.compression, more)}});
+    const ProgramRun expected = Cntwords(folder.path(), {"T.TXT"});
+    ASSERT_EQ(expected.status, 0);
+    ASSERT_NE(expected.err, "");  // the corpus holds bytes that are not UTF-8
+    for (const std::string& name : {packed, std::string("PLAIN.TXT")}) {
+      const ProgramRun got = Cntwords(folder.path(), {name});
+      EXPECT_EQ(got.status, 0);
+      EXPECT_EQ(got.out, expected.out) << name;
+      EXPECT_EQ(got.err, Replaced(expected.err, "T.TXT:", name + ":"));
+    }
+    EXPECT_EQ(Cntwords(folder.path(), {"--format=tsv", "TWO.PACKED"}).out,
+              Cntwords(folder.path(), {"--format=tsv", "TWO.TXT"}).out);
+    EXPECT_EQ(Cntwords(folder.path(), {}, folder.Path(packed)).out, expected.out);
+  }
+}
+
+// Each format's data cut short, and changed where its checksum covers it:
+// one line, status 2, nothing written, the other files still read.
+TEST(CompressedInputTest, CorruptOrTruncatedDataIsOneLine) {
+  const std::string text = "Café naïve, the The THE rock’n’roll\n";
+  const auto changed = [](std::string data, size_t at) {
+    data[at] = static_cast<char>(data[at] ^ 0x20);
+    return data;
+  };
+  for (const FormatCase& format : kFormats) {
+    const std::string data = Compressed(format.compression, text);
+    const struct {
+      std::string bytes;
+      std::string reason;
+    } cases[] = {
+        {data.substr(0, data.size() - 5), Cat({"truncated ", format.name, " data"})},
+        {data.substr(0, data.size() / 2), Cat({"truncated ", format.name, " data"})},
+        // The checksum after the text, or (bzip2's coming first) the text.
+        {changed(data,
+                 format.compression == Compression::kBzip2 ? data.size() / 2 : data.size() - 6),
+         Cat({"corrupt ", format.name, " data (",
+              format.compression == Compression::kBzip2 ? "checksum mismatch or invalid data"
+              : format.compression == Compression::kXz  ? "invalid data"
+                                                        : "checksum mismatch",
+              ")"})},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.reason);
+      const Folder folder;
+      const Files before = {{"A.TXT", "words"}, {"BAD", c.bytes}, {"OUT.CNT", "OLD, 1\r\n"}};
+      folder.Put(before);
+      const ProgramRun run = Cntwords(folder.path(), {"-o", "OUT.CNT", "A.TXT", "BAD", "A.TXT"});
+      EXPECT_EQ(run.status, 2);
+      EXPECT_EQ(run.out, "");
+      EXPECT_EQ(run.err, Cat({"cntwords: BAD: ", c.reason, "\n"}));
+      EXPECT_EQ(folder.List(), before);
+    }
+  }
+}
+
+// Many files of every format, read several at once: their count is that of
+// their texts together, and what is reported comes in their order.
+TEST(CompressedInputTest, ManyFilesReadAtOnce) {
+  const Folder folder;
+  const std::string text = Corpus();
+  Files files = Parts(text, 12);
+  std::vector<std::string> names;
+  size_t i = 0;
+  for (const auto& [name, part] : Files(files)) {
+    const FormatCase& format = kFormats[i++ % std::size(kFormats)];
+    files[name + format.extension] = Compressed(format.compression, part);
+    names.push_back(name + format.extension);
+  }
+  files["WHOLE.TXT"] = text;
+  files["CUT.GZ"] = Compressed(Compression::kGzip, text).substr(0, 100);
+  folder.Put(files);
+  std::vector<std::string> args = {"-j4", "--format=tsv"};
+  args.insert(args.end(), names.begin(), names.end());
+  const ProgramRun all = Cntwords(folder.path(), args);
+  EXPECT_EQ(all.status, 0);
+  EXPECT_EQ(all.out, Cntwords(folder.path(), {"--format=tsv", "WHOLE.TXT"}).out);
+
+  args = {"-j4", names[0], "missing", names[1], "CUT.GZ", names[2], "missing", "CUT.GZ"};
+  const ProgramRun failed = Cntwords(folder.path(), args);
+  EXPECT_EQ(failed.status, 2);
+  EXPECT_EQ(failed.out, "");
+  EXPECT_EQ(failed.err,
+            "cntwords: missing: No such file or directory\n"
+            "cntwords: CUT.GZ: truncated gzip data\n"
+            "cntwords: missing: No such file or directory\n"
+            "cntwords: CUT.GZ: truncated gzip data\n");
+
+  // Standard input named twice is read once, as before: one reader at a
+  // time for it.
+  const ProgramRun twice = Cntwords(folder.path(), {"-j4", "-", "-"}, folder.Path("WHOLE.TXT"));
+  EXPECT_EQ(twice.out, Cntwords(folder.path(), {"WHOLE.TXT"}).out);
+}
+
+// --- encodings ---
+
+// A text in some encoding, the options that name it, and its UTF-8.
+struct EncodedText {
+  const char* name;
+  std::string bytes;
+  std::vector<std::string> args;
+  std::string utf8;
+};
+
+// A text with a byte-order mark, or in the encoding named, counts as its
+// UTF-8 text, byte for byte.
+TEST(EncodingTest, MarksAndNamedEncodingsCountAsTheirUtf8) {
+  using testing::Utf16;
+  using testing::Utf32;
+  const std::string text = "Café naïve straße, the The THE rock’n’roll 𝐀𝐁 日本語。\r\n";
+  const std::string western = "Café naïve straße, the The THE\r\n";
+  const std::string quotes = "“Don’t” — rock’n’roll €5, the The THE\r\n";
+  const EncodedText cases[] = {
+      {"UTF-8's mark", "\xEF\xBB\xBF" + text, {}, text},
+      {"UTF-16LE's mark", "\xFF\xFE" + Utf16(text, true), {}, text},
+      {"UTF-16BE's mark", "\xFE\xFF" + Utf16(text, false), {}, text},
+      {"UTF-32LE's mark", std::string("\xFF\xFE\0\0", 4) + Utf32(text, true), {}, text},
+      {"UTF-32BE's mark", std::string("\0\0\xFE\xFF", 4) + Utf32(text, false), {}, text},
+      {"UTF-16LE named", Utf16(text, true), {"--encoding=UTF-16LE"}, text},
+      {"UTF-32BE named", Utf32(text, false), {"--encoding", "utf-32be"}, text},
+      {"ISO-8859-1",
+       "Caf\xE9 na\xEFve stra\xDF"
+       "e, the The THE\r\n",
+       {"--encoding=latin1"},
+       western},
+      {"windows-1252",
+       "\x93"
+       "Don\x92t\x94 \x97 rock\x92n\x92roll \x80"
+       "5, the The THE\r\n",
+       {"--encoding=windows-1252"},
+       quotes},
+      {"compressed UTF-16 with its mark",
+       Compressed(Compression::kXz, "\xFF\xFE" + Utf16(text, true)),
+       {},
+       text},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Folder folder;
+    folder.Put({{"IN.TXT", c.bytes}, {"UTF8.TXT", c.utf8}});
+    std::vector<std::string> args = c.args;
+    args.emplace_back("IN.TXT");
+    const ProgramRun got = Cntwords(folder.path(), args);
+    EXPECT_EQ(got.status, 0);
+    EXPECT_EQ(got.err, "");
+    EXPECT_EQ(got.out, Cntwords(folder.path(), {"UTF8.TXT"}).out);
+    EXPECT_NE(got.out.find(", 3\r\n"), std::string::npos);  // THE
+  }
 }
 
 // --- -o FILE ---

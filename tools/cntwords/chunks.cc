@@ -1,10 +1,8 @@
 #include "tools/cntwords/chunks.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
-#include "files/filesystem.h"
 #include "tools/cntwords/splitter.h"
 #include "tools/cntwords/utf8.h"
 #include "tools/cntwords/wordchars.h"
@@ -36,7 +34,19 @@ size_t LineChunkEnd(const char* data, size_t size) {
 }
 
 ChunkReader::ChunkReader(int fd, size_t chunk_size, ChunkEndFinder end)
-    : fd_(fd), chunk_size_(std::max<size_t>(chunk_size, 1)), end_(end) {}
+    : own_source_(std::make_unique<DescriptorSource>(fd)),
+      source_(*own_source_),
+      chunk_size_(std::max<size_t>(chunk_size, 1)),
+      end_(end) {}
+
+ChunkReader::ChunkReader(ByteSource& source, size_t chunk_size, ChunkEndFinder end)
+    : source_(source), chunk_size_(std::max<size_t>(chunk_size, 1)), end_(end) {}
+
+void ChunkReader::HandOut(Chunk& chunk, size_t size) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(chunk.storage.data());
+  invalid_utf8_ += CountInvalidUtf8(bytes, bytes + size);
+  chunk.size = size;
+}
 
 bool ChunkReader::Next(Chunk& chunk) {
   size_t want = std::max(chunk_size_, carry_.size());
@@ -48,20 +58,21 @@ bool ChunkReader::Next(Chunk& chunk) {
   for (;;) {
     if (chunk.storage.size() < want) chunk.storage.resize(want);
     while (!at_end_ && chunk.size < want) {
-      const ssize_t n =
-          fs::Read(fd_, chunk.storage.data() + chunk.size, chunk.storage.size() - chunk.size);
-      if (n < 0) throw SystemCallError(errno);
+      const size_t n =
+          source_.Read(chunk.storage.data() + chunk.size, chunk.storage.size() - chunk.size);
       if (n == 0) at_end_ = true;
-      chunk.size += static_cast<size_t>(n);
-      bytes_read_ += static_cast<unsigned long long>(n);
+      chunk.size += n;
     }
     // The input's end ends every word, so the rest is one chunk.
-    if (at_end_) return chunk.size > 0;
+    if (at_end_) {
+      HandOut(chunk, chunk.size);
+      return chunk.size > 0;
+    }
     const size_t end = end_(chunk.storage.data() + searched, chunk.size - searched);
     if (end != 0) {
       const size_t cut = searched + end;
       carry_.assign(chunk.storage.data() + cut, chunk.size - cut);
-      chunk.size = cut;
+      HandOut(chunk, cut);
       return true;
     }
     // One word so far: read on.  The last bytes may begin a separator that

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/cntwords/bytesource.h"
 #include "tools/cntwords/messageerror.h"
 
 namespace qm::words {
@@ -42,21 +43,32 @@ class ChunkReader {
   // of about `chunk_size` bytes (at least 1), each ending where `end` says
   // (ChunkEnd for the default word rule).
   ChunkReader(int fd, size_t chunk_size, ChunkEndFinder end = ChunkEnd);
+  // Reads `source` (which outlives the reader) in the same way.
+  ChunkReader(ByteSource& source, size_t chunk_size, ChunkEndFinder end = ChunkEnd);
 
   // Fills `chunk` with the next piece of the input; false at its end.
-  // Raises MessageError for a failed read.
+  // Raises MessageError for a failed read, and what the source raises.
   bool Next(Chunk& chunk);
 
-  // The bytes read so far.
-  unsigned long long bytes_read() const { return bytes_read_; }
+  // The bytes of the file read so far (before any decoding).
+  unsigned long long bytes_read() const { return source_.file_bytes(); }
+
+  // The bytes of the chunks so far that were not part of valid UTF-8 (each
+  // a separator to the splitter).
+  unsigned long long invalid_utf8() const { return invalid_utf8_; }
 
  private:
-  int fd_;
+  // Hands the first `size` bytes of `chunk` out, counting their invalid
+  // bytes.
+  void HandOut(Chunk& chunk, size_t size);
+
+  std::unique_ptr<ByteSource> own_source_;  // the descriptor's, for the first constructor
+  ByteSource& source_;
   size_t chunk_size_;
   ChunkEndFinder end_;
   std::string carry_;  // bytes read after the previous chunk's end
   bool at_end_ = false;
-  unsigned long long bytes_read_ = 0;
+  unsigned long long invalid_utf8_ = 0;
 };
 
 }  // namespace qm::words

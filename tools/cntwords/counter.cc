@@ -43,11 +43,18 @@ std::unique_ptr<Chunk> Counter::FreeChunk() {
   return std::make_unique<Chunk>();
 }
 
+ChunkEndFinder Counter::chunk_end() const {
+  if (ngrams_ > 1) return LineChunkEnd;
+  return rule_.IsDefault() ? ChunkEnd : RuleChunkEnd;
+}
+
 void Counter::CountInput(int fd, const std::function<void(unsigned long long)>& read) {
-  ChunkReader reader(fd, chunk_size_,
-                     ngrams_ > 1         ? LineChunkEnd
-                     : rule_.IsDefault() ? ChunkEnd
-                                         : RuleChunkEnd);
+  ChunkReader reader(fd, chunk_size_, chunk_end());
+  CountChunks(reader, read);
+}
+
+void Counter::CountChunks(ChunkReader& reader,
+                          const std::function<void(unsigned long long)>& read) {
   for (;;) {
     std::unique_ptr<Chunk> chunk = FreeChunk();
     bool more;

@@ -36,6 +36,16 @@ class Counter {
   // failed read; what was read before the failure stays counted.
   void CountInput(int fd, const std::function<void(unsigned long long)>& read = {});
 
+  // Where the chunks this counter takes may end: after a line end for
+  // n-grams, else where the word rule allows.  A reader for CountChunks
+  // must cut its chunks so.
+  ChunkEndFinder chunk_end() const;
+
+  // Counts the chunks of `reader` to its end, as CountInput does.  Several
+  // threads may count at once, each its own reader: the chunks of all are
+  // counted together.
+  void CountChunks(ChunkReader& reader, const std::function<void(unsigned long long)>& read = {});
+
   // Waits for the workers and gives the entries of everything counted.
   std::vector<Entry> Finish();
 

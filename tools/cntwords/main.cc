@@ -6,8 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <exception>
+#include <functional>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -22,10 +26,13 @@
 #include "run/process.h"
 #include "run/runmain.h"
 #include "run/temporaries.h"
+#include "tools/cntwords/chunks.h"
 #include "tools/cntwords/counter.h"
+#include "tools/cntwords/decoding.h"
 #include "tools/cntwords/filters.h"
 #include "tools/cntwords/messageerror.h"
 #include "tools/cntwords/options.h"
+#include "tools/cntwords/ordered.h"
 #include "tools/cntwords/output.h"
 #include "tools/cntwords/partials.h"
 #include "tools/cntwords/progress.h"
@@ -71,64 +78,142 @@ int ProcessorCount() {
   return n == 0 ? 1 : static_cast<int>(n);
 }
 
+// The status of the input `name` into `st`; 0, or -1 with errno set.
+int StatInput(const std::string& name, struct stat& st) {
+  return name == "-" ? fs::Fstat(STDIN_FILENO, &st) : fs::Stat(name, &st);
+}
+
 // The bytes that the inputs hold, when all are regular files; 0 otherwise.
 unsigned long long InputSize(const std::vector<std::string>& inputs) {
   unsigned long long total = 0;
   for (const std::string& name : inputs) {
     struct stat st;
-    const int got = name == "-" ? fs::Fstat(STDIN_FILENO, &st) : fs::Stat(name, &st);
-    if (got != 0 || !S_ISREG(st.st_mode)) return 0;
+    if (StatInput(name, st) != 0 || !S_ISREG(st.st_mode)) return 0;
     total += static_cast<unsigned long long>(st.st_size);
   }
   return total;
 }
 
-// Opens an input; -1 after a complaint.  A standard input that was closed
+// How many inputs are read at once: one, unless there are several, `jobs`
+// is more than one, and each input is a regular file (or one that cannot
+// be opened), standard input among them once at most.  Two readers of one
+// pipe, or of one open file, would cut each other's words.
+size_t ReadersAtOnce(const std::vector<std::string>& inputs, int jobs) {
+  if (inputs.size() < 2 || jobs < 2) return 1;
+  if (std::count(inputs.begin(), inputs.end(), "-") > 1) return 1;
+  for (const std::string& name : inputs) {
+    struct stat st;
+    if (StatInput(name, st) == 0 && !S_ISREG(st.st_mode)) return 1;
+  }
+  return std::min(inputs.size(), static_cast<size_t>(jobs));
+}
+
+// Opens an input; raises MessageError.  A standard input that was closed
 // at the start (`input_closed`) is not read: the null device in its place
 // would pass for an empty text.
-int OpenInput(const std::string& name, bool input_closed) {
-  if (name == "-" && input_closed) {
-    ComplainAboutInput(name, SystemCallError(EBADF));
-    return -1;
-  }
+int OpenText(const std::string& name, bool input_closed) {
+  if (name == "-" && input_closed) throw SystemCallError(EBADF);
   if (name == "-") return STDIN_FILENO;
   const int fd = fs::Open(name, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) ComplainAboutInput(name, SystemCallError(errno));
+  if (fd < 0) throw SystemCallError(errno);
   return fd;
+}
+
+// Opens an input; -1 after a complaint.
+int OpenInput(const std::string& name, bool input_closed) {
+  try {
+    return OpenText(name, input_closed);
+  } catch (const MessageError& error) {
+    ComplainAboutInput(name, error);
+    return -1;
+  }
 }
 
 void CloseInput(int fd) {
   if (fd != STDIN_FILENO) fs::CloseQuietly(fd);
 }
 
-// Counts the words of every input; a file that fails is reported and
-// `status` set, and the others are still read, so that each failure is
-// reported.
+// What counting one input came to.
+struct Counted {
+  bool opened = false;
+  std::optional<MessageError> failure;
+  std::string encoding;                // the one it was read in
+  unsigned long long undecodable = 0;  // its bytes that were no text in it
+};
+
+// Counts the words of the input `name` with `counter`, read as `decoding`
+// says; `read` is told the bytes of its file read so far.
+Counted CountText(Counter& counter, const std::string& name, const Decoding& decoding,
+                  bool input_closed, const std::function<void(unsigned long long)>& read) {
+  Counted counted;
+  int fd = -1;
+  try {
+    fd = OpenText(name, input_closed);
+    counted.opened = true;
+    TextSource text(fd, decoding);
+    ChunkReader reader(text, kDefaultChunkSize, counter.chunk_end());
+    counter.CountChunks(reader, read);
+    counted.encoding = text.encoding();
+    counted.undecodable = reader.invalid_utf8() + text.undecodable_bytes();
+  } catch (const MessageError& error) {
+    counted.failure = error;
+  }
+  if (counted.opened) CloseInput(fd);
+  return counted;
+}
+
+// "3 bytes are not UTF-8 (counted as separators)".
+std::string UndecodableText(unsigned long long bytes, const std::string& encoding) {
+  return bytes == 1
+             ? "1 byte is not " + encoding + " (counted as a separator)"
+             : std::to_string(bytes) + " bytes are not " + encoding + " (counted as separators)";
+}
+
+// Reports what counting the input `name` came to: its failure, which sets
+// `status`, or a warning of the bytes that were no text.
+void ReportCounted(const std::string& name, const Counted& counted, ProgressLine& progress,
+                   int& status) {
+  if (counted.failure) {
+    if (counted.opened) progress.Finish();
+    ComplainAboutInput(name, *counted.failure);
+    status = kStatusError;
+  } else if (counted.undecodable > 0) {
+    progress.Finish();
+    Complain(DisplayName(name) +
+             ": warning: " + UndecodableText(counted.undecodable, counted.encoding));
+  }
+}
+
+// Counts the words of every input, several at once where ReadersAtOnce
+// allows, and reports each in the order of the inputs; a file that fails
+// is reported and `status` set, and the others are still read, so that
+// each failure is reported.
 std::vector<Entry> CountInputs(const Options& options, const std::vector<std::string>& inputs,
                                bool input_closed, int& status) {
   ProgressLine progress(options.progress, InputSize(inputs));
   Counter counter(options.jobs, kDefaultChunkSize, options.rule, options.ngrams.value_or(1));
-  unsigned long long before = 0;
-  for (const std::string& name : inputs) {
-    const int fd = OpenInput(name, input_closed);
-    if (fd < 0) {
-      status = kStatusError;
-      continue;
-    }
-    unsigned long long read = 0;
-    try {
-      counter.CountInput(fd, [&](unsigned long long bytes) {
-        read = bytes;
-        progress.Update(before + bytes);
+  const size_t readers = ReadersAtOnce(inputs, options.jobs);
+  // The readers share the jobs: inputs read at once are their own threads.
+  const Decoding decoding{options.encoding, std::max(1, options.jobs / static_cast<int>(readers))};
+  std::mutex mutex;  // the progress line, standard error, and the bytes read in all
+  unsigned long long read_in_all = 0;
+  std::vector<Counted> counted(inputs.size());
+  RunInOrder(
+      inputs.size(), readers,
+      [&](size_t i) {
+        unsigned long long read = 0;
+        counted[i] =
+            CountText(counter, inputs[i], decoding, input_closed, [&](unsigned long long bytes) {
+              std::lock_guard lock(mutex);
+              read_in_all += bytes - read;
+              read = bytes;
+              progress.Update(read_in_all);
+            });
+      },
+      [&](size_t i) {
+        std::lock_guard lock(mutex);
+        ReportCounted(inputs[i], counted[i], progress, status);
       });
-    } catch (const MessageError& error) {
-      progress.Finish();
-      ComplainAboutInput(name, error);
-      status = kStatusError;
-    }
-    before += read;
-    CloseInput(fd);
-  }
   progress.Finish();
   return counter.Finish();
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/optiontable.h"
+#include "tools/cntwords/encodings.h"
 #include "tools/cntwords/usage.h"
 
 namespace qm::words {
@@ -48,6 +49,16 @@ Normalization ParseNormalization(std::string_view text) {
   if (text == "nfkc") return Normalization::kNfkc;
   throw MessageError("invalid argument '" + std::string(text) +
                      "' for '--normalize' (nfc or nfkc)");
+}
+
+std::string ParseEncoding(std::string_view text) {
+  std::string name(text);
+  if (!IsKnownEncoding(name)) {
+    throw MessageError("invalid argument '" + name +
+                       "' for '--encoding' (an encoding such as ISO-8859-1, windows-1252 or "
+                       "UTF-16)");
+  }
+  return name;
 }
 
 // A long option as the command line names it: its name without "--", and
@@ -130,6 +141,8 @@ void Apply(Options& options, std::string_view name, std::string_view value) {
     options.rule.segmentation = ParseSegmentation(value);
   } else if (name == "normalize") {
     options.rule.normalization = ParseNormalization(value);
+  } else if (name == "encoding") {
+    options.encoding = ParseEncoding(value);
   }
 }
 

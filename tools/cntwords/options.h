@@ -26,8 +26,9 @@ struct Options {
   std::optional<std::string> output;  // -o FILE; standard output when none
   int jobs = 0;                       // 0: one a processor
   ProgressMode progress = ProgressMode::kAuto;
-  WordRule rule;                   // --segment, --normalize
-  std::vector<std::string> files;  // none: standard input
+  WordRule rule;                        // --segment, --normalize
+  std::optional<std::string> encoding;  // --encoding; none: UTF-8 unless a byte-order mark says
+  std::vector<std::string> files;       // none: standard input
 
   // What is counted, and which of the entries are written and how.
   std::optional<uint64_t> ngrams;         // 1 up; none: words (1)

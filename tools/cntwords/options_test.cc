@@ -22,6 +22,7 @@ TEST(OptionsTest, Accepted) {
   EXPECT_FALSE(o.merge || o.top || o.output || o.help || o.version);
   EXPECT_EQ(o.jobs, 0);
   EXPECT_EQ(o.progress, ProgressMode::kAuto);
+  EXPECT_FALSE(o.encoding);
   EXPECT_TRUE(o.files.empty());
 
   o = parse({"a.txt", "--format=tsv", "-", "--sort", "freq", "--top=10", "-o", "OUT", "-j3",
@@ -57,6 +58,9 @@ TEST(OptionsTest, Accepted) {
   EXPECT_EQ(o.rule, (WordRule{Segmentation::kUax29, Normalization::kNfkc}));
   EXPECT_EQ(parse({"--normalize=nfc"}).rule.normalization, Normalization::kNfc);
   EXPECT_TRUE(parse({}).rule.IsDefault());
+
+  EXPECT_EQ(parse({"--encoding=latin1"}).encoding, "latin1");
+  EXPECT_EQ(parse({"--enc", "UTF-16"}).encoding, "UTF-16");
 
   EXPECT_TRUE(parse({"x", "--help"}).help);
   EXPECT_TRUE(parse({"--vers"}).version);
@@ -99,6 +103,12 @@ TEST(OptionsTest, Refused) {
       {{"--segment=words"}, "invalid argument 'words' for '--segment' (uax29)"},
       {{"--normalize=nfd"}, "invalid argument 'nfd' for '--normalize' (nfc or nfkc)"},
       {{"--normalize"}, "option '--normalize' requires an argument"},
+      {{"--encoding=UTF-9"},
+       "invalid argument 'UTF-9' for '--encoding' (an encoding such as ISO-8859-1, windows-1252 "
+       "or UTF-16)"},
+      {{"--encoding="},
+       "invalid argument '' for '--encoding' (an encoding such as ISO-8859-1, windows-1252 or "
+       "UTF-16)"},
   };
   for (const Case& c : cases) {
     try {
@@ -148,6 +158,13 @@ TEST(OptionsTest, AbbreviationsOfTheWordRulesKeepTheirMeaning) {
   }
 }
 
+// A value that an option without choices takes: a number, a file's name,
+// or an encoding's.
+std::string AnyValueOf(const OptionEntry& entry) {
+  if (entry.value.empty()) return "";
+  return entry.value == "NAME" ? "ISO-8859-1" : "2";
+}
+
 // Every spelling of the option table is read, with each of its choices, and
 // changes what the options hold (a choice other than the default does): no
 // option that the --help text, the manual page and the completion offer
@@ -157,7 +174,7 @@ TEST(OptionsTest, EverySpellingOfTheTableIsRead) {
     if (entry.reading != Reading::kOption) continue;
     std::vector<std::string> values;
     for (const Choice& choice : entry.choices) values.emplace_back(choice.word);
-    if (values.empty()) values.emplace_back(entry.value.empty() ? "" : "2");
+    if (values.empty()) values.push_back(AnyValueOf(entry));
     for (std::string_view spelling : Spellings(entry)) {
       for (const std::string& value : values) {
         std::vector<std::string> args{std::string(spelling)};

@@ -63,6 +63,11 @@ constexpr OptionEntry kEntries[] = {
     // After the options that begin as they do: see FindLongOption.
     {.spellings = "--segment", .value = "RULE", .choices = kSegmentations},
     {.spellings = "--normalize", .value = "FORM", .choices = kNormalizations},
+    {.spellings = "--encoding",
+     .value = "NAME",
+     .help = "read the texts in the encoding NAME (ISO-8859-1,\n"
+             "windows-1252, UTF-16 ...; default: UTF-8, or the one\n"
+             "that a byte-order mark names)"},
     {.spellings = "--merge", .help = "add up partial counts instead of counting words"},
     {.spellings = "--min-count",
      .value = "N",
@@ -88,7 +93,8 @@ constexpr OptionTable kTable{
         "Counts the words of the FILEs (standard input when none, or for \"-\") and\n"
         "writes each word, upper-cased, with its count.  A word is a run of letters,\n"
         "combining marks, apostrophes (' and U+2019) and hyphens, without the\n"
-        "apostrophes and hyphens at its ends.  With --merge, adds up partial counts\n"
+        "apostrophes and hyphens at its ends.  FILEs compressed with gzip, bzip2, xz\n"
+        "or zstd are read decompressed.  With --merge, adds up partial counts\n"
         "written with --format=tsv.\n",
     .entries = kEntries,
     .column = 19,

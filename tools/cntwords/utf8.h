@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 namespace qm::words {
 
@@ -77,6 +79,28 @@ inline bool IsValidUtf8(const unsigned char* p, const unsigned char* end) {
     p += n;
   }
   return true;
+}
+
+// The bytes from `p` to `end` that are not part of valid UTF-8, counted as
+// ForEachWord skips them: one at a time, each where no valid sequence
+// begins.
+inline size_t CountInvalidUtf8(const unsigned char* p, const unsigned char* end) {
+  size_t invalid = 0;
+  while (p < end) {
+    // Eight ASCII bytes at a time, so that valid text costs next to nothing.
+    uint64_t eight;
+    while (end - p >= 8 && (std::memcpy(&eight, p, 8), (eight & 0x8080808080808080u) == 0)) p += 8;
+    if (p == end) break;
+    if (*p < 0x80) {
+      ++p;
+      continue;
+    }
+    char32_t ignored;
+    const size_t n = DecodeUtf8(p, end, ignored);
+    invalid += n == 0 ? 1 : 0;
+    p += n == 0 ? 1 : n;
+  }
+  return invalid;
 }
 
 }  // namespace qm::words
