@@ -38,12 +38,14 @@ fail() {
   failures=$((failures + 1))
 }
 
-# The corpus: license texts, generated text with words of many scripts,
-# CR LF lines, invalid bytes and a long line, an empty file and one
-# without a final line end.
+# The corpus: license texts, one of them compressed and one in UTF-16,
+# generated text with words of many scripts, CR LF lines, invalid bytes
+# and a long line, an empty file and one without a final line end.
 mkdir "$work/corpus"
 cat /usr/share/common-licenses/* >"$work/corpus/licenses.txt"
 cp /usr/share/common-licenses/GPL-3 "$work/corpus/gpl.txt"
+gzip -c /usr/share/common-licenses/Apache-2.0 >"$work/corpus/packed.txt"
+iconv -f UTF-8 -t UTF-16 /usr/share/common-licenses/MPL-2.0 >"$work/corpus/utf16.txt"
 "$python" - "$work/corpus" <<'EOF'
 import random, sys
 folder = sys.argv[1]
@@ -114,6 +116,8 @@ address=$(wait_for_workers 3)
 sed -i 's/^cntwords: /cntwords-dask: /' "$work/expected.err"
 "$cntwords" --format=tsv "${corpus[@]}" >"$work/expected.tsv"
 "$cntwords" --format=json --sort=freq --top=500 "${corpus[@]}" >"$work/expected.json"
+"$cntwords" --ngrams=2 --normalize=nfkc --min-count=3 --total --format=jsonl "${corpus[@]}" \
+  >"$work/expected.jsonl" 2>/dev/null
 
 # A worker process (the nanny's child, not the nanny) killed during the map.
 "$dask_program" --scheduler="$address" --cntwords="$work/slow-cntwords" --block-size=128K \
@@ -147,6 +151,8 @@ check "$work/expected.json" --scheduler="$address" --reducers=5 --format=json --
   --top=500 "${corpus[@]}"
 check "$work/expected.json" --local=2 --block-size=1M --format=json --sort=freq --top=500 \
   "${corpus[@]}"
+check "$work/expected.jsonl" --scheduler="$address" --block-size=200K --ngrams=2 --normalize=nfkc \
+  --min-count=3 --total --format=jsonl "${corpus[@]}"
 "$dask_program" --scheduler="$address" --cntwords="$cntwords" -o "$work/ALL.CNT" "${corpus[@]}" \
   2>"$work/output.err" || fail "-o ended with status $?"
 cmp "$work/expected.cnt" "$work/ALL.CNT" || fail "-o wrote another count"
@@ -172,4 +178,5 @@ if [ "$failures" -ne 0 ]; then
   tail -n 20 "$work"/*.log
   exit 1
 fi
-echo "cluster test: a worker killed during $maps maps; the counts agree in cnt, tsv, json and -o"
+echo "cluster test: a worker killed during $maps maps; the counts agree in cnt, tsv, json, -o" \
+  "and with n-grams, normalized, the rarest left out, in jsonl with the total"

@@ -56,6 +56,15 @@ class CommandLineTest(unittest.TestCase):
             (["--format=json", "--sort", "freq", "--top=0", "a"],
              dict(final_args=["--format=json", "--sort=freq", "--top=0"])),
             (["-oOUT", "a"], dict(final_args=["--output=OUT"])),
+            (["--ngrams=2", "--segment=uax29", "--norm", "nfkc", "--enc=latin1", "a"],
+             dict(map_args=["--ngrams=2", "--segment=uax29", "--normalize=nfkc",
+                            "--encoding=latin1"], final_args=[], encoding="latin1")),
+            (["--total", "--min-count=2", "--stop-words=S", "--format=jsonl", "a"],
+             dict(final_args=["--total", "--min-count=2", "--stop-words=S", "--format=jsonl"],
+                  map_args=[], stop_words="S")),
+            # The last --format is the one written: tsv then cnt goes with --total.
+            (["--format=tsv", "--total", "--format=cnt", "a"],
+             dict(final_args=["--format=tsv", "--total", "--format=cnt"])),
             (["-o", "-x", "a"], dict(final_args=["--output=-x"], files=["a"])),
             (["--out=O", "a"], dict(final_args=["--output=O"])),
             (["--", "--local=2", "-o"], dict(files=["--local=2", "-o"], local=None)),
@@ -73,14 +82,28 @@ class CommandLineTest(unittest.TestCase):
             (["-"], "standard input cannot be counted on a cluster; name a FILE"),
             (["--local=2", "--scheduler=tcp://h:1", "a"],
              "'--scheduler' and '--local' name two clusters; give one"),
-            (["--s=x", "a"], "option '--s' is ambiguous; possibilities: '--scheduler' '--sort'"),
+            (["--s=x", "a"], "option '--s' is ambiguous; possibilities: '--scheduler' '--sort' "
+                             "'--stop-words' '--segment'"),
+            (["--to", "a"], "option '--to' is ambiguous; possibilities: '--top' '--total'"),
             (["--lines", "a"], "unrecognized option '--lines'"),
             (["--jobs=2", "a"], "unrecognized option '--jobs'"),
             (["-j2", "a"], "invalid option -- 'j'"),
             (["--help=x"], "option '--help' doesn't allow an argument"),
             (["a", "--top"], "option '--top' requires an argument"),
             (["a", "-o"], "option requires an argument -- 'o'"),
-            (["--format=xml", "a"], "invalid argument 'xml' for '--format' (cnt, tsv or json)"),
+            (["--format=xml", "a"],
+             "invalid argument 'xml' for '--format' (cnt, tsv, json or jsonl)"),
+            (["--segment=words", "a"], "invalid argument 'words' for '--segment' (uax29)"),
+            (["--normalize=nfd", "a"], "invalid argument 'nfd' for '--normalize' (nfc or nfkc)"),
+            (["--ngrams=0", "a"], "invalid argument '0' for '--ngrams'"),
+            (["--min-count=0", "a"], "invalid argument '0' for '--min-count'"),
+            (["--stop-words=", "a"], "an empty name for '--stop-words'"),
+            (["--stop-words=-", "a"],
+             "standard input cannot be the stop words on a cluster; name a FILE"),
+            (["--format=tsv", "--min-count=2", "a"],
+             "'--min-count' would make partial counts (--format=tsv) inexact"),
+            (["--total", "--format=tsv", "a"],
+             "'--total' does not go with partial counts (--format=tsv): they hold entries alone"),
             (["--sort=size", "a"], "invalid argument 'size' for '--sort' (alpha or freq)"),
             (["--top=+1", "a"], "invalid argument '+1' for '--top'"),
             (["--top=18446744073709551616", "a"],
@@ -111,6 +134,13 @@ class CommandLineTest(unittest.TestCase):
              "cntwords-dask: %s: No such file or directory\n"
              "cntwords-dask: /: Is a directory\n"
              "cntwords-dask: %s: No such file or directory\n" % (missing, missing)),
+            (["--stop-words=" + missing, "/etc/hostname"], 2, "",
+             "cntwords-dask: %s: No such file or directory\n" % missing),
+            # The cntwords that is run knows the encodings.
+            (["--cntwords=" + CNTWORDS, "--encoding=no-such", "a"], 1, "",
+             "cntwords-dask: invalid argument 'no-such' for '--encoding' (an encoding such as "
+             "ISO-8859-1, windows-1252 or UTF-16)\n"
+             "Try 'cntwords-dask --help' for more information.\n"),
         ]
         for args, status, out_begins, err in cases:
             done = run_program(args)
@@ -154,6 +184,35 @@ class BlocksTest(unittest.TestCase):
         for text, block_size, expected in cases:
             got = cd.split_blocks(io.BytesIO(text), len(text), block_size)
             self.assertEqual(got, expected, (text, block_size))
+
+    def test_what_cannot_be_cut_at_line_ends_is_one_block(self):
+        cases = [
+            (b"plain\ntext", None, False),
+            (b"caf\xe9\n", "ISO-8859-1", False),
+            (b"caf\xe9\n", "windows-1252", False),
+            (b"\x83e\n", "Shift_JIS", False),
+            (b"\x1f\x8b\x08\x00", None, True),
+            (b"BZh91AY", None, True),
+            (b"\xfd7zXZ\x00\x00", None, True),
+            (b"\x28\xb5\x2f\xfd\x00", None, True),
+            (b"\xef\xbb\xbfword\n", None, True),
+            (b"\xff\xfew\x00", None, True),
+            (b"\xfe\xff\x00w", None, True),
+            (b"\x00\x00\xfe\xff", None, True),
+            (b"w\x00\n\x00", "UTF-16LE", True),
+            (b"\x1b$B", "ISO-2022-JP", True),
+            (b"+AOk-\n", "UTF-7", True),
+            (b"\x81%", "cp037", True),
+            (b"text\n", "ibm-943_P15A-2003", True),  # a name ICU has and Python not
+        ]
+        for head, encoding, whole in cases:
+            self.assertEqual(cd.is_one_block(head, encoding), whole, (head, encoding))
+        with tempfile.TemporaryDirectory() as folder:
+            packed = os.path.join(folder, "packed.txt")
+            subprocess.run("seq 100000 | sed 's/^/w/' | gzip >'%s'" % packed, shell=True,
+                           check=True)
+            size = os.path.getsize(packed)
+            self.assertEqual(cd.file_blocks([packed], 64), [(packed, packed, 0, size)])
 
     def test_blocks_tile_a_file_at_line_ends(self):
         text = b"".join(b"w%d " % n * (n % 7) + b"\n" for n in range(3000)) + b"tail"
@@ -216,7 +275,10 @@ class TasksTest(unittest.TestCase):
     def test_a_block_is_counted_by_cntwords(self):
         path = self.write("t.txt", b"the cat\nsaw the dog\ncaf\xc3\xa9 the\n")
         got = cd.count_block(CNTWORDS, [], "t.txt", path, 8, 12)
-        self.assertEqual(got, b"DOG\t1\nSAW\t1\nTHE\t1\n")
+        self.assertEqual(got, (b"DOG\t1\nSAW\t1\nTHE\t1\n", b""))
+        got = cd.count_block(CNTWORDS, [], "t.txt", path, 20, 4)
+        self.assertEqual(got, (b"CAF\t1\n", b"cntwords: standard input: warning: 1 byte is not "
+                                             b"UTF-8 (counted as a separator)\n"))
         self.assertEqual(cd.merge_range(CNTWORDS, 0, b"A\t1\nB\t2\n", b"", b"B\t3\n"),
                          b"A\t1\nB\t5\n")
         self.assertEqual(cd.merge_range("/nonexistent/cntwords", 0, b"", b""), b"")
@@ -253,18 +315,55 @@ class TasksTest(unittest.TestCase):
                        for n in range(20000)).encode()
         paths = [self.write("a.txt", text), self.write("b.txt", text[:7777]),
                  self.write("empty.txt", b"")]
-        whole = subprocess.run([CNTWORDS, "--format=tsv"] + paths, capture_output=True).stdout
+        one = subprocess.run([CNTWORDS, "--format=tsv"] + paths, capture_output=True)
+        whole = one.stdout
+        # b.txt ends within a character.
+        warnings = one.stderr.decode().replace("cntwords: ", "").splitlines()
+        self.assertEqual(len(warnings), 1)
         for reducers in (1, 3, 8):
             settings = cd.parse_command_line(["--block-size=10K", "--reducers=%d" % reducers,
                                               "--cntwords=" + CNTWORDS] + paths)
             blocks = cd.file_blocks(settings.files, settings.block_size)
             self.assertGreater(len(blocks), 20)
             client = ClientThatRunsAtOnce()
-            self.assertEqual(cd.count_on_cluster(client, settings, blocks), whole)
+            self.assertEqual(cd.count_on_cluster(client, settings, blocks), (whole, warnings))
             # Each range was added up by itself: no word in two ranges.
             sums = [result for name, result in client.done if name == "merge_range"]
             self.assertEqual(len(sums), reducers)
             self.assertEqual(b"".join(sums), whole)
+
+    def test_the_files_warnings_add_up_over_their_blocks(self):
+        def undecodable(n):
+            return (b"cntwords: standard input: warning: %d byte%s not UTF-8 (counted as %s)\n" %
+                    (n, b" is" if n == 1 else b"s are", b"a separator" if n == 1 else b"separators"))
+        blocks = [("a", "/a", 0, 5), ("a", "/a", 5, 5), ("a", "/a", 10, 5), ("b", "/b", 0, 5),
+                  ("a", "/a", 0, 5), ("c", "/c", 0, 9)]
+        said = [undecodable(1), b"", undecodable(2) + b"cntwords: standard input: it said\n",
+                undecodable(1), b"", b"cntwords: standard input: it said\n" * 2]
+        self.assertEqual(cd.file_warnings(blocks, said), [
+            "a: it said", "a: warning: 3 bytes are not UTF-8 (counted as separators)",
+            "b: warning: 1 byte is not UTF-8 (counted as a separator)", "c: it said"])
+
+    @unittest.skipUnless(has_distributed(), "python3-distributed is not installed")
+    def test_whole_files_and_counting_options_give_what_one_cntwords_gives(self):
+        text = "".join("Caf\u00e9 \ufb01ne \u65e5\u672c\u8a9e word%d x\n" % (n % 50)
+                       for n in range(3000))
+        packed = self.write("packed.txt", b"")
+        with open(packed, "wb") as stream:
+            subprocess.run(["gzip", "-c"], input=text.encode(), stdout=stream, check=True)
+        paths = [packed, self.write("utf16.txt", text.encode("utf-16")),
+                 self.write("bad.txt", text.encode()[:-3] + b"\xff\xfe\n" + text.encode()[:-3])]
+        latin1 = self.write("latin1.txt", text.encode("latin-1", "replace"))
+        cases = [([], paths), (["--encoding=ISO-8859-1"], [latin1]),
+                 (["--ngrams=2", "--segment=uax29", "--normalize=nfkc"], paths)]
+        for args, files in cases:
+            one = subprocess.run([CNTWORDS, "--format=tsv"] + args + files, capture_output=True)
+            warnings = one.stderr.decode().replace("cntwords: ", "").splitlines()
+            settings = cd.parse_command_line(["--block-size=8K", "--cntwords=" + CNTWORDS] +
+                                             args + files)
+            blocks = cd.file_blocks(settings.files, settings.block_size, settings.encoding)
+            self.assertEqual(cd.count_on_cluster(ClientThatRunsAtOnce(), settings, blocks),
+                             (one.stdout, warnings), args)
 
     @unittest.skipUnless(has_distributed(), "python3-distributed is not installed")
     def test_a_task_that_still_fails_ends_the_run_with_its_line(self):
