@@ -9,6 +9,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -21,7 +22,8 @@ namespace {
 
 // --- fault injection ---
 
-int calls_made = 0;
+// Atomic: cntwords writes and reads its sorted runs on several threads.
+std::atomic<int> calls_made = 0;
 int failing_call = 0;
 int failing_error = 0;
 std::vector<std::string>* call_record = nullptr;
@@ -31,7 +33,7 @@ bool unnamed_files_refused = false;
 // takes, for the record); true when this call is the one to fail (errno is
 // set).  Nothing is built unless a record is kept.
 bool FailThisCall(const char* call, std::string_view detail = {}, std::string_view more = {}) {
-  ++calls_made;
+  const int call_number = ++calls_made;
   if (call_record != nullptr) {
     std::string& line = call_record->emplace_back(call);
     for (std::string_view part : {detail, more}) {
@@ -41,7 +43,7 @@ bool FailThisCall(const char* call, std::string_view detail = {}, std::string_vi
       line.insert(line.end(), part.begin(), part.end());
     }
   }
-  if (calls_made != failing_call) return false;
+  if (call_number != failing_call) return false;
   errno = failing_error;
   return true;
 }
@@ -93,6 +95,11 @@ int Fsync(int fd) {
   // Devices and pipes cannot be synchronised; that is no failure of theirs.
   if (result != 0 && (errno == EINVAL || errno == EROFS)) return 0;
   return result;
+}
+
+off_t Seek(int fd, off_t offset, int whence) {
+  if (FailThisCall("Seek")) return -1;
+  return ::lseek(fd, offset, whence);
 }
 
 int Fstat(int fd, struct stat* st) {

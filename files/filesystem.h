@@ -29,6 +29,8 @@ ssize_t Write(int fd, const void* data, size_t size);
 int Close(int fd);
 // Devices and pipes, which cannot be synchronised, succeed.
 int Fsync(int fd);
+// lseek: the new offset, or -1 (ESPIPE for a pipe).
+off_t Seek(int fd, off_t offset, int whence);
 int Fstat(int fd, struct stat* st);
 int Fchmod(int fd, mode_t mode);
 int Fchown(int fd, uid_t owner, gid_t group);

@@ -1,6 +1,7 @@
 // Counting in chunks on several workers gives the count of the whole text,
 // wherever the chunks end: inside a multi-byte character, inside a word, in
-// a text with no ASCII separator at all.
+// a text with no ASCII separator at all; and whatever the memory, which
+// only decides how much goes to sorted runs on the way.
 
 #include "tools/cntwords/counter.h"
 
@@ -13,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/testing.h"
 #include "tools/cntwords/chunks.h"
+#include "tools/cntwords/runs.h"
 #include "tools/cntwords/splitter.h"
 
 namespace qm::words {
@@ -34,16 +37,25 @@ std::map<std::string, uint64_t> Expected(const std::string& text) {
   return counts;
 }
 
-std::map<std::string, uint64_t> Counted(const std::vector<std::string>& texts, int jobs,
-                                        size_t chunk_size) {
-  Counter counter(jobs, chunk_size);
+std::vector<Entry> CountedEntries(const std::vector<std::string>& texts,
+                                  const CounterSettings& settings, Order order = Order::kAlpha) {
+  const testing::ScratchFolder scratch;
+  TemporaryFolder folder(scratch.path());
+  Counter counter(settings, folder);
   for (const std::string& text : texts) {
     const int fd = TextDescriptor(text);
     counter.CountInput(fd);
     close(fd);
   }
+  std::vector<Entry> entries = CollectEntries(*counter.Finish(order));
+  EXPECT_EQ(scratch.Entries(), std::vector<std::string>{});
+  return entries;
+}
+
+std::map<std::string, uint64_t> Counted(const std::vector<std::string>& texts, int jobs,
+                                        size_t chunk_size) {
   std::map<std::string, uint64_t> counts;
-  for (const Entry& e : counter.Finish()) {
+  for (const Entry& e : CountedEntries(texts, {.jobs = jobs, .chunk_size = chunk_size})) {
     EXPECT_TRUE(counts.emplace(e.word, e.count).second) << "twice: " << e.word;
   }
   return counts;

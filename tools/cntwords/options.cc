@@ -1,8 +1,10 @@
 #include "tools/cntwords/options.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <string_view>
+#include <vector>
 
 #include "core/optiontable.h"
 #include "tools/cntwords/usage.h"
@@ -11,14 +13,18 @@ namespace qm::words {
 
 namespace {
 
+MessageError InvalidArgument(std::string_view option, std::string_view text) {
+  return MessageError("invalid argument '" + std::string(text) + "' for '" + std::string(option) +
+                      "'");
+}
+
 // A whole decimal number from `low` up, or MessageError.
 uint64_t ParseNumber(std::string_view option, std::string_view text, uint64_t low) {
   uint64_t n = 0;
   const char* end = text.data() + text.size();
   const auto [stop, error] = std::from_chars(text.data(), end, n);
   if (text.empty() || text[0] == '+' || stop != end || error != std::errc() || n < low) {
-    throw MessageError("invalid argument '" + std::string(text) + "' for '" + std::string(option) +
-                       "'");
+    throw InvalidArgument(option, text);
   }
   return n;
 }
@@ -44,20 +50,26 @@ struct LongOption {
   bool has_value;
 };
 
-// The option that `name` names, in full or abbreviated (the options of the
-// table begin with different letters, so any beginning names one).
+// The option that `name` names, in full or abbreviated: a beginning that
+// several options share names none of them.
 LongOption FindLongOption(std::string_view name, std::string_view arg) {
+  std::vector<LongOption> found;
   if (!name.empty()) {
     for (const OptionEntry& entry : CntwordsTable().entries) {
       if (entry.reading != Reading::kOption) continue;
       for (std::string_view spelling : Spellings(entry)) {
-        if (spelling.starts_with("--") && spelling.substr(2).starts_with(name)) {
-          return {spelling.substr(2), !entry.value.empty()};
-        }
+        if (!spelling.starts_with("--") || !spelling.substr(2).starts_with(name)) continue;
+        const LongOption option{spelling.substr(2), !entry.value.empty()};
+        if (option.name == name) return option;
+        found.push_back(option);
       }
     }
   }
-  throw MessageError("unrecognized option '" + std::string(arg) + "'");
+  if (found.empty()) throw MessageError("unrecognized option '" + std::string(arg) + "'");
+  if (found.size() == 1) return found.front();
+  std::string message = "option '" + std::string(arg) + "' is ambiguous; possibilities:";
+  for (const LongOption& option : found) message.append(" '--").append(option.name).append("'");
+  throw MessageError(message);
 }
 
 // The name of the long option that "-" and `letter` abbreviates ("-o" for
@@ -100,10 +112,38 @@ void Apply(Options& options, std::string_view name, std::string_view value) {
     options.progress = ProgressMode::kOn;
   } else if (name == "no-progress") {
     options.progress = ProgressMode::kOff;
+  } else if (name == "memory") {
+    options.memory = ParseMemorySize(option, value);
+  } else if (name == "temporary-directory") {
+    if (value.empty()) throw MessageError("an empty name for '--temporary-directory'");
+    options.temporary_directory = std::string(value);
   }
 }
 
 }  // namespace
+
+MemorySize ParseMemorySize(std::string_view option, std::string_view text) {
+  uint64_t n = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, n);
+  if (text.empty() || text[0] < '0' || text[0] > '9' || error != std::errc() || n == 0 ||
+      end - stop > 1) {
+    throw InvalidArgument(option, text);
+  }
+  const char unit = stop == end ? 'K' : *stop;
+  if (unit == '%') {
+    if (n > 100) throw InvalidArgument(option, text);
+    return {n, true};
+  }
+  static constexpr std::string_view kUnits = "bKMGT";
+  const size_t power = kUnits.find(unit == 'b' ? unit : static_cast<char>(std::toupper(unit)));
+  if (power == std::string_view::npos) throw InvalidArgument(option, text);
+  for (size_t i = 0; i < power; ++i) {
+    if (n > UINT64_MAX / 1024) throw InvalidArgument(option, text);
+    n *= 1024;
+  }
+  return {n, false};
+}
 
 Options ParseOptions(const std::vector<std::string>& args) {
   Options options;

@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstddef>
-
-#include "tools/cntwords/parallel.h"
 
 namespace qm::words {
 
@@ -16,6 +13,8 @@ constexpr size_t kLegacyEntryLimit = 20001;
 constexpr uint64_t kLegacyCountLimit = 32767;
 constexpr size_t kLegacyWordLimit = 32747;
 
+constexpr size_t kBufferSize = size_t{1} << 20;
+
 void AppendCount(std::string& out, uint64_t count) {
   char digits[24];
   const auto [end, ignored] = std::to_chars(digits, digits + sizeof digits, count);
@@ -24,8 +23,7 @@ void AppendCount(std::string& out, uint64_t count) {
 
 // Words hold no character that JSON must escape; the escapes stand for
 // partial counts merged from files that hold one.
-void AppendJsonString(std::string& out, const std::string& text) {
-  out.push_back('"');
+void AppendJsonEscaped(std::string& out, std::string_view text) {
   for (char c : text) {
     const auto u = static_cast<unsigned char>(c);
     if (c == '"' || c == '\\') {
@@ -40,100 +38,95 @@ void AppendJsonString(std::string& out, const std::string& text) {
       out.push_back(c);
     }
   }
-  out.push_back('"');
 }
+
+class StringSink : public ByteSink {
+ public:
+  explicit StringSink(std::string& text) : text_(text) {}
+  void Write(std::string_view bytes) override { text_.append(bytes); }
+
+ private:
+  std::string& text_;
+};
 
 }  // namespace
 
-namespace {
-
-bool AlphaBefore(const Entry& a, const Entry& b) {
-  return a.word < b.word;
+EntryWriter::EntryWriter(Format format, ByteSink& sink) : format_(format), sink_(sink) {
+  buffer_.reserve(kBufferSize);
 }
 
-bool FreqBefore(const Entry& a, const Entry& b) {
-  return a.count != b.count ? a.count > b.count : a.word < b.word;
+void EntryWriter::Flush() {
+  sink_.Write(buffer_);
+  buffer_.clear();
 }
 
-// Sorts `threads` pieces at once, then merges neighbouring runs in rounds.
-template <typename Before>
-void ParallelSort(std::vector<Entry>& entries, size_t threads, Before before) {
-  threads = std::max<size_t>(1, std::min(threads, entries.size() / 4096 + 1));
-  std::vector<size_t> bounds;
-  for (size_t i = 0; i <= threads; ++i) bounds.push_back(entries.size() * i / threads);
-  const auto at = [&](size_t i) { return entries.begin() + static_cast<ptrdiff_t>(i); };
-  RunParallel(threads, [&](size_t i) { std::sort(at(bounds[i]), at(bounds[i + 1]), before); });
-  while (bounds.size() > 2) {
-    std::vector<size_t> merged;
-    for (size_t i = 0; i + 2 < bounds.size(); i += 2) merged.push_back(bounds[i]);
-    if (bounds.size() % 2 == 0) merged.push_back(bounds[bounds.size() - 2]);
-    merged.push_back(bounds.back());
-    const size_t pairs = (bounds.size() - 1) / 2;
-    RunParallel(pairs, [&](size_t k) {
-      std::inplace_merge(at(bounds[2 * k]), at(bounds[2 * k + 1]), at(bounds[2 * k + 2]), before);
-    });
-    bounds = std::move(merged);
-  }
-}
-
-}  // namespace
-
-void SortEntries(std::vector<Entry>& entries, Order order, size_t threads) {
-  if (order == Order::kAlpha) {
-    ParallelSort(entries, threads, AlphaBefore);
+void EntryWriter::Add(std::string_view word, uint64_t count) {
+  if (format_ == Format::kJson) {
+    buffer_.append(first_ ? "[\n[\"" : ",\n[\"");
+    // In pieces, so that a large word is not held twice.
+    for (size_t at = 0; at < word.size(); at += kBufferSize) {
+      AppendJsonEscaped(buffer_, word.substr(at, kBufferSize));
+      if (buffer_.size() >= kBufferSize) Flush();
+    }
+    buffer_.append("\", ");
+  } else if (word.size() >= kBufferSize) {
+    // A large word goes out from where it lies, never copied.
+    Flush();
+    sink_.Write(word);
   } else {
-    ParallelSort(entries, threads, FreqBefore);
+    buffer_.append(word);
   }
+  first_ = false;
+  if (format_ != Format::kJson) {
+    // A count file's count has its sign: a blank for a positive number.
+    buffer_.append(format_ == Format::kCnt ? ", " : "\t");
+  }
+  AppendCount(buffer_, count);
+  buffer_.append(format_ == Format::kJson ? "]" : format_ == Format::kCnt ? "\r\n" : "\n");
+  if (buffer_.size() >= kBufferSize) Flush();
+}
+
+void EntryWriter::Finish() {
+  if (format_ == Format::kJson) buffer_.append(first_ ? "[]\n" : "\n]\n");
+  Flush();
 }
 
 std::string FormatEntries(const std::vector<Entry>& entries, Format format) {
-  std::string out;
-  size_t bytes = 2;
-  for (const Entry& e : entries) bytes += e.word.size() + 24;
-  out.reserve(bytes);
-  if (format == Format::kJson) {
-    out.push_back('[');
-    for (size_t i = 0; i < entries.size(); ++i) {
-      out.append(i == 0 ? "\n[" : ",\n[");
-      AppendJsonString(out, entries[i].word);
-      out.append(", ");
-      AppendCount(out, entries[i].count);
-      out.push_back(']');
-    }
-    out.append(entries.empty() ? "]\n" : "\n]\n");
-    return out;
-  }
-  for (const Entry& e : entries) {
-    out.append(e.word);
-    // A count file's count has its sign: a blank for a positive number.
-    out.append(format == Format::kCnt ? ", " : "\t");
-    AppendCount(out, e.count);
-    out.append(format == Format::kCnt ? "\r\n" : "\n");
-  }
-  return out;
+  std::string text;
+  StringSink sink(text);
+  EntryWriter writer(format, sink);
+  for (const Entry& e : entries) writer.Add(e.word, e.count);
+  writer.Finish();
+  return text;
 }
 
-std::vector<std::string> LegacyLimitWarnings(const std::vector<Entry>& entries) {
+void LegacyLimits::Note(std::string_view word, uint64_t count) {
+  ++entries;
+  largest_count = std::max(largest_count, count);
+  longest_word = std::max(longest_word, word.size());
+}
+
+std::vector<std::string> LegacyLimitWarnings(const LegacyLimits& limits) {
   std::vector<std::string> warnings;
-  if (entries.size() > kLegacyEntryLimit) {
-    warnings.push_back(std::to_string(entries.size()) +
+  if (limits.entries > kLegacyEntryLimit) {
+    warnings.push_back(std::to_string(limits.entries) +
                        " entries: the legacy tools read at most 20001 entries");
   }
-  uint64_t largest_count = 0;
-  size_t longest_word = 0;
-  for (const Entry& e : entries) {
-    largest_count = std::max(largest_count, e.count);
-    longest_word = std::max(longest_word, e.word.size());
-  }
-  if (largest_count > kLegacyCountLimit) {
-    warnings.push_back("a count of " + std::to_string(largest_count) +
+  if (limits.largest_count > kLegacyCountLimit) {
+    warnings.push_back("a count of " + std::to_string(limits.largest_count) +
                        ": the legacy tools read counts up to 32767");
   }
-  if (longest_word >= kLegacyWordLimit) {
-    warnings.push_back("a word of " + std::to_string(longest_word) +
+  if (limits.longest_word >= kLegacyWordLimit) {
+    warnings.push_back("a word of " + std::to_string(limits.longest_word) +
                        " bytes: the legacy tools read words of at most 32746 bytes");
   }
   return warnings;
+}
+
+std::vector<std::string> LegacyLimitWarnings(const std::vector<Entry>& entries) {
+  LegacyLimits limits;
+  for (const Entry& e : entries) limits.Note(e.word, e.count);
+  return LegacyLimitWarnings(limits);
 }
 
 }  // namespace qm::words

@@ -39,15 +39,29 @@ constexpr OptionEntry kEntries[] = {
      .help = "a progress line on standard error (default: on a terminal,\n"
              "for an input larger than 64 MiB)"},
     {.spellings = "--merge", .help = "add up partial counts instead of counting words"},
+    {.spellings = "--memory",
+     .value = "SIZE",
+     .help = "hold at most SIZE of counts in memory, the rest in sorted\n"
+             "temporary files (as sort -S: 512M, 2G, 25%; default: a quarter\n"
+             "of the memory)"},
+    {.spellings = "--temporary-directory",
+     .value = "DIR",
+     .help = "the folder of the temporary files (default: TMPDIR, else /tmp)",
+     .completion = Completion::kAnyFile},
     {.spellings = "--help", .help = "print this text"},
     {.spellings = "--version", .help = "print the version"},
     {.reading = Reading::kOperand, .value = "FILE", .completion = Completion::kAnyFile},
+    {.reading = Reading::kEnvironment,
+     .spellings = "TMPDIR",
+     .help = "the folder of the temporary files, without --temporary-directory"},
 };
 
 constexpr ExitStatus kStatuses[] = {
     {0, "the result was written"},
     {1, "a usage error"},
-    {2, "a file could not be read or written; nothing was written"},
+    {2,
+     "a file could not be read or written, or memory, threads or the\n"
+     "temporary folder failed; nothing was written"},
 };
 
 constexpr OptionTable kTable{
@@ -61,6 +75,7 @@ constexpr OptionTable kTable{
         "written with --format=tsv.\n",
     .entries = kEntries,
     .column = 19,
+    .environment_column = 19,
     .statuses = kStatuses,
     .see_also = "cntwords(1)",
 };
