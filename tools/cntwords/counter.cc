@@ -31,7 +31,8 @@ void AddOne(ShardedCounts& counts, size_t shard, std::string_view key, uint64_t 
 // A worker's words on their way to their shards: a batch a shard, each word
 // as its hash, its length and its bytes.  A full batch goes to its shard
 // when the shard's lock is free, and waits for it once it has grown four
-// times as large.
+// times as large.  With one shard too, batches let the table's slots be
+// fetched ahead.
 class Batches {
  public:
   explicit Batches(ShardedCounts& counts)
@@ -69,17 +70,36 @@ class Batches {
     } else if (!lock.try_lock()) {
       return;
     }
-    std::string& batch = batches_[shard];
-    for (size_t at = 0; at < batch.size();) {
-      uint64_t hash;
-      uint32_t size;
-      std::memcpy(&hash, batch.data() + at, sizeof hash);
-      std::memcpy(&size, batch.data() + at + sizeof hash, sizeof size);
-      at += sizeof hash + sizeof size;
-      AddOne(counts_, shard, std::string_view(batch.data() + at, size), hash);
-      at += size;
+    const std::string& batch = batches_[shard];
+    // The slot of each word is fetched a few words ahead of its Add, so
+    // that the fetches overlap.
+    constexpr int kAhead = 8;
+    size_t ahead = 0;
+    for (int k = 0; k < kAhead && ahead < batch.size(); ++k) {
+      counts_.Prefetch(shard, Read(batch, ahead).hash);
     }
-    batch.clear();
+    for (size_t at = 0; at < batch.size();) {
+      const Word word = Read(batch, at);
+      if (ahead < batch.size()) counts_.Prefetch(shard, Read(batch, ahead).hash);
+      AddOne(counts_, shard, word.key, word.hash);
+    }
+    batches_[shard].clear();
+  }
+
+  struct Word {
+    uint64_t hash;
+    std::string_view key;
+  };
+  // The word of `batch` at `at`, which moves past it.
+  static Word Read(const std::string& batch, size_t& at) {
+    Word word;
+    uint32_t size;
+    std::memcpy(&word.hash, batch.data() + at, sizeof word.hash);
+    std::memcpy(&size, batch.data() + at + sizeof word.hash, sizeof size);
+    at += sizeof word.hash + sizeof size;
+    word.key = std::string_view(batch.data() + at, size);
+    at += size;
+    return word;
   }
 
   ShardedCounts& counts_;
@@ -89,16 +109,9 @@ class Batches {
 
 // Counts the words of `text`; `buffer` is the splitter's storage, kept
 // between calls.
-void CountText(std::string_view text, ShardedCounts& counts, Batches& batches,
-               std::string& buffer) {
+void CountText(std::string_view text, Batches& batches, std::string& buffer) {
   // No word is longer than its text: the key never moves as it grows.
   buffer.reserve(text.size());
-  if (counts.shards() == 1) {
-    const std::lock_guard lock(counts.LockOf(0));
-    ForEachWord(text, buffer,
-                [&counts](std::string_view key) { AddOne(counts, 0, key, WordHash(key)); });
-    return;
-  }
   ForEachWord(text, buffer, [&batches](std::string_view key) { batches.Add(key); });
 }
 
@@ -204,7 +217,7 @@ void Counter::Work() {
       }
       if (!failed && !failure) {
         try {
-          CountText(std::string_view(chunk->storage.data(), chunk->size), counts_, batches, buffer);
+          CountText(std::string_view(chunk->storage.data(), chunk->size), batches, buffer);
         } catch (...) {
           failure = std::current_exception();
         }

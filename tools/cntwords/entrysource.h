@@ -10,9 +10,11 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tools/cntwords/entryarena.h"
+#include "tools/cntwords/largebuffer.h"
 
 namespace qm::words {
 
@@ -35,6 +37,17 @@ class EntrySource {
   // The entry moved to, valid until the next call of Next.
   virtual std::string_view word() const = 0;
   virtual uint64_t count() const = 0;
+
+  // Before the first Next: whether the entries can be split into parts that
+  // are read on threads of their own (see SplitAt).
+  virtual bool CanSplit() const { return false; }
+  // About `n` entries of the source, in its order, that part it into
+  // pieces of about equal size.
+  virtual std::vector<Entry> Samples(size_t n) const;
+  // The entries in parts: the first before `bounds[0]` (in the source's
+  // order), the next from it up to before `bounds[1]`, and so on, the last
+  // from the last bound on.  Only when CanSplit; the source is then used.
+  virtual std::vector<std::unique_ptr<EntrySource>> SplitAt(const std::vector<Entry>& bounds);
 };
 
 // Whether entry (a_word, a_count) comes before (b_word, b_count) in `order`.
@@ -52,12 +65,42 @@ struct SortedRef {
   EntryRef ref;
 };
 
-// `refs` of `arena` sorted in `order`.
-void SortRefs(const EntryArena& arena, std::vector<SortedRef>& refs, Order order);
+// References to sort, in a buffer of their own or in one taken over (a
+// table's index, whose pages are then used again).
+class SortedRefs {
+ public:
+  SortedRefs() = default;
+  explicit SortedRefs(LargeBuffer storage) : storage_(std::move(storage)) {}
 
-// The entries `refs` of `arena`, in the order given.
-std::unique_ptr<EntrySource> ArenaEntries(std::shared_ptr<const EntryArena> arena,
-                                          std::vector<SortedRef> refs);
+  // Raises std::bad_alloc with the references unchanged.
+  void push_back(const SortedRef& ref) {
+    if ((size_ + 1) * sizeof(SortedRef) > storage_.size()) Grow();
+    data()[size_++] = ref;
+  }
+  void clear() { size_ = 0; }
+
+  SortedRef* data() const { return static_cast<SortedRef*>(storage_.data()); }
+  size_t size() const { return size_; }
+  SortedRef* begin() const { return data(); }
+  SortedRef* end() const { return data() + size_; }
+  // The bytes of the buffer.
+  size_t bytes() const { return storage_.size(); }
+  // Makes room for `size` references.
+  void reserve(size_t size);
+
+ private:
+  void Grow();
+
+  LargeBuffer storage_;
+  size_t size_ = 0;
+};
+
+// `refs` of `arena` sorted in `order`.
+void SortRefs(const EntryArena& arena, SortedRefs& refs, Order order);
+
+// The entries `refs` of `arena`, sorted in `order`.
+std::unique_ptr<EntrySource> ArenaEntries(std::shared_ptr<const EntryArena> arena, SortedRefs refs,
+                                          Order order);
 
 // Raised by a merge when the count of a word would go beyond 64 bits as the
 // count from source number `source` is added (sources add up in their

@@ -17,10 +17,10 @@ namespace {
 // The entries of an arena that holds `entries`, sorted in `order`.
 std::unique_ptr<EntrySource> Source(const std::vector<Entry>& entries, Order order) {
   auto arena = std::make_shared<EntryArena>(4096);
-  std::vector<SortedRef> refs;
+  SortedRefs refs;
   for (const Entry& e : entries) refs.push_back({0, arena->Append(e.word, e.count)});
   SortRefs(*arena, refs, order);
-  return ArenaEntries(std::move(arena), std::move(refs));
+  return ArenaEntries(std::move(arena), std::move(refs), order);
 }
 
 std::vector<Entry> Sorted(const std::vector<Entry>& entries, Order order) {

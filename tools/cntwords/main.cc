@@ -127,19 +127,6 @@ std::unique_ptr<EntrySource> CountInputs(const Options& options, uint64_t memory
   return counter.Finish(options.order);
 }
 
-// Writes the entries of `source`, the first --top of them, to `sink`; what
-// the legacy tools may not read of them is noted in `limits`.
-void WriteEntries(EntrySource& source, const Options& options, ResultSink& sink,
-                  LegacyLimits& limits) {
-  limits = {};
-  EntryWriter writer(options.format, sink);
-  while ((!options.top || limits.entries < *options.top) && source.Next()) {
-    writer.Add(source.word(), source.count());
-    limits.Note(source.word(), source.count());
-  }
-  writer.Finish();
-}
-
 // Warns of the legacy limits the result goes beyond, and puts it in place.
 int CommitResult(const Options& options, const LegacyLimits& limits, ResultSink& sink) {
   if (options.format == Format::kCnt) {
@@ -163,8 +150,8 @@ int RunCount(const Options& options, const std::vector<std::string>& inputs, uin
   if (status != kStatusSuccess) return status;
   const std::unique_ptr<ResultSink> sink =
       MakeResultSink(options.output, closed.output, held, folder);
-  LegacyLimits limits;
-  WriteEntries(*source, options, *sink, limits);
+  const LegacyLimits limits =
+      WriteEntries(*source, options.format, *sink, options.top, static_cast<size_t>(options.jobs));
   return CommitResult(options, limits, *sink);
 }
 
@@ -182,9 +169,10 @@ int RunMerge(const Options& options, const std::vector<std::string>& inputs, uin
       const std::unique_ptr<EntrySource> merged = merge.Entries();
       std::unique_ptr<EntrySource> by_frequency;
       if (options.order == Order::kFreq) {
-        by_frequency = SortedByFrequency(*merged, memory, folder);
+        by_frequency = SortedByFrequency(*merged, memory > held ? memory - held : memory, folder);
       }
-      WriteEntries(by_frequency ? *by_frequency : *merged, options, *sink, limits);
+      limits = WriteEntries(by_frequency ? *by_frequency : *merged, options.format, *sink,
+                            options.top, static_cast<size_t>(options.jobs));
       // Past --top, the rest is still read: each failure is found.
       while (merged->Next()) {
       }
@@ -224,8 +212,8 @@ int Run(const std::vector<std::string>& args, const ClosedStandardDescriptors& c
   // only when a temporary is needed.
   if (!options.temporary_directory.empty()) folder.Check();
   // The result to standard output waits in memory up to an eighth of the
-  // budget (64 MiB at most), beyond that in a temporary.
-  const auto held = static_cast<size_t>(std::clamp<uint64_t>(memory / 8, 64 << 10, 64 << 20));
+  // budget, beyond that in a temporary.
+  const auto held = static_cast<size_t>(std::max<uint64_t>(memory / 8, 64 << 10));
   std::vector<std::string> inputs = options.files;
   if (inputs.empty()) inputs.emplace_back("-");
   return options.merge ? RunMerge(options, inputs, memory, folder, closed, held)

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,9 +27,12 @@ class ByteSink {
 //   kCnt   "WORD, COUNT" and CR LF, as count files hold them;
 //   kTsv   "WORD<TAB>COUNT" and LF, the partial counts that --merge reads;
 //   kJson  one array of [word, count] pairs.
+//
+// A writer of a `piece` writes one part of a list, to be put together with
+// the others: in kJson each entry with its comma before it, and no brackets.
 class EntryWriter {
  public:
-  EntryWriter(Format format, ByteSink& sink);
+  EntryWriter(Format format, ByteSink& sink, bool piece = false);
   void Add(std::string_view word, uint64_t count);
   // Ends the list and writes out what is held.
   void Finish();
@@ -38,12 +42,10 @@ class EntryWriter {
 
   Format format_;
   ByteSink& sink_;
+  bool piece_;
   std::string buffer_;
   bool first_ = true;
 };
-
-// The entries in `format`, as EntryWriter writes them.
-std::string FormatEntries(const std::vector<Entry>& entries, Format format);
 
 // What of a list the legacy tools may not read, gathered entry by entry.
 struct LegacyLimits {
@@ -52,7 +54,18 @@ struct LegacyLimits {
   size_t longest_word = 0;
 
   void Note(std::string_view word, uint64_t count);
+  void Add(const LegacyLimits& other);
 };
+
+// Writes the entries of `source` (the first `top` when given) in `format`
+// to `sink`, and notes them in the result.  A source that can be split is
+// formatted on `threads` threads, a part at a time each, and the parts
+// written in order.
+LegacyLimits WriteEntries(EntrySource& source, Format format, ByteSink& sink,
+                          std::optional<uint64_t> top, size_t threads);
+
+// The entries in `format`, as EntryWriter writes them.
+std::string FormatEntries(const std::vector<Entry>& entries, Format format);
 
 // One line for each limit of the legacy tools that a list goes beyond
 // (more than 20001 entries, a count above 32767, a word of 32747 bytes or

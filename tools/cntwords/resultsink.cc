@@ -80,32 +80,32 @@ class StandardOutputResult : public ResultSink {
   ~StandardOutputResult() override { DropFile(); }
 
   void Write(std::string_view bytes) override {
-    if (failure_) return;
-    if (file_ < 0 && held_.size() + bytes.size() > held_in_memory_) MoveToFile();
+    if (failure_ || bytes.empty()) return;
+    if (file_ < 0 && held_bytes_ + bytes.size() > held_in_memory_) MoveToFile();
     if (file_ < 0) {
-      held_.append(bytes);
+      // Pieces as they come: nothing held is ever copied again.
+      held_.emplace_back(bytes);
+      held_bytes_ += bytes.size();
       return;
     }
-    WriteToFile(held_);
-    held_.clear();
+    for (const std::string& piece : held_) WriteToFile(piece);
+    DropHeld();
     WriteToFile(bytes);
   }
 
   std::optional<std::string> Commit() override {
     if (failure_) return failure_;
     if (closed_) return AboutStandardOutput(EBADF);
-    if (file_ < 0) {
-      if (!WriteAll(STDOUT_FILENO, held_)) return AboutStandardOutput(errno);
-      return {};
+    if (file_ >= 0) return CopyFileOut();
+    for (const std::string& piece : held_) {
+      if (!WriteAll(STDOUT_FILENO, piece)) return AboutStandardOutput(errno);
     }
-    WriteToFile(held_);
-    if (failure_) return failure_;
-    return CopyFileOut();
+    return {};
   }
 
   void Reset() override {
     DropFile();
-    held_ = std::string();
+    DropHeld();
     failure_.reset();
   }
 
@@ -138,6 +138,11 @@ class StandardOutputResult : public ResultSink {
     }
   }
 
+  void DropHeld() {
+    held_ = {};
+    held_bytes_ = 0;
+  }
+
   void DropFile() {
     if (file_ >= 0) fs::CloseQuietly(file_);
     file_ = -1;
@@ -146,7 +151,8 @@ class StandardOutputResult : public ResultSink {
   bool closed_;
   size_t held_in_memory_;
   TemporaryFolder& folder_;
-  std::string held_;
+  std::vector<std::string> held_;
+  size_t held_bytes_ = 0;
   int file_ = -1;
   std::optional<std::string> failure_;
 };

@@ -26,10 +26,10 @@ uint64_t SortFootprint(const WordTable& table) {
   return table.arena().bytes() + std::max<uint64_t>(index, table.size() * sizeof(SortedRef));
 }
 
-// The entries of `table`, sorted in `order`; the index is dropped first.
-std::vector<SortedRef> SortedTable(WordTable& table, Order order) {
-  table.DropIndex();
-  std::vector<SortedRef> refs;
+// The entries of `table`, sorted in `order`, their references where the
+// table's index was.
+SortedRefs SortedTable(WordTable& table, Order order) {
+  SortedRefs refs(table.TakeIndex());
   refs.reserve(table.size());
   table.ForEach([&](EntryRef ref) { refs.push_back({0, ref}); });
   SortRefs(table.arena(), refs, order);
@@ -40,6 +40,7 @@ std::vector<SortedRef> SortedTable(WordTable& table, Order order) {
 // changes, and removes its entry.
 template <typename Moved>
 void TakeChangedKeys(WordTable& table, Moved moved) {
+  if (!table.beyond_ascii()) return;
   table.ForEach([&](EntryRef ref) {
     const std::string_view word = table.arena().WordAt(ref);
     if (!HasNonAscii(word)) return;
@@ -98,6 +99,10 @@ bool ShardedCounts::Add(size_t s, std::string_view word, uint64_t hash, uint64_t
   return true;
 }
 
+void ShardedCounts::Prefetch(size_t shard, uint64_t hash) const {
+  shards_[shard]->table->Prefetch(hash);
+}
+
 void ShardedCounts::AddAlone(size_t s, std::string_view word, uint64_t n) {
   std::string upper;
   if (settings_.upper_case && HasNonAscii(word)) {
@@ -130,7 +135,7 @@ void ShardedCounts::Spill(Shard& shard) {
       if (!table.Add(upper, WordHash(upper), count)) ThrowCountOverflow();
     });
   }
-  const std::vector<SortedRef> refs = SortedTable(table, Order::kAlpha);
+  const SortedRefs refs = SortedTable(table, Order::kAlpha);
   RunWriter writer(folder_);
   for (const SortedRef& r : refs)
     writer.Add(table.arena().WordAt(r.ref), table.arena().CountAt(r.ref));
@@ -172,9 +177,9 @@ std::unique_ptr<EntrySource> ShardedCounts::TableEntries(Order order) {
   std::vector<std::unique_ptr<EntrySource>> sources(shards_.size());
   RunParallel(shards_.size(), [&](size_t s) {
     const std::shared_ptr<WordTable>& table = shards_[s]->table;
-    std::vector<SortedRef> refs = SortedTable(*table, order);
-    sources[s] =
-        ArenaEntries(std::shared_ptr<const EntryArena>(table, &table->arena()), std::move(refs));
+    SortedRefs refs = SortedTable(*table, order);
+    sources[s] = ArenaEntries(std::shared_ptr<const EntryArena>(table, &table->arena()),
+                              std::move(refs), order);
   });
   if (sources.size() == 1) return std::move(sources[0]);
   return MergedEntries(std::move(sources), order);
@@ -195,7 +200,8 @@ std::unique_ptr<EntrySource> ShardedCounts::RunsEntries(Order order) {
   shards_[0]->levels.push_back(std::move(runs));
   std::unique_ptr<EntrySource> merged = MergedEntries(std::move(sources), Order::kAlpha);
   if (order == Order::kAlpha) return merged;
-  return SortedByFrequency(*merged, settings_.memory, folder_);
+  // An eighth of the memory stays for the result on its way out.
+  return SortedByFrequency(*merged, settings_.memory - settings_.memory / 8, folder_);
 }
 
 std::unique_ptr<EntrySource> ShardedCounts::Entries(Order order) {

@@ -51,6 +51,8 @@ class ShardedCounts {
   // in the table.  Raises MessageError when a run cannot be written, and
   // std::bad_alloc.
   bool Add(size_t shard, std::string_view word, uint64_t hash, uint64_t n);
+  // Fetches what an Add of a word of hash `hash` to `shard` reads first.
+  void Prefetch(size_t shard, uint64_t hash) const;
   // Writes `word`, counted `n` times, to a run of its own in `shard`.
   void AddAlone(size_t shard, std::string_view word, uint64_t n);
 

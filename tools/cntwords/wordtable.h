@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "tools/cntwords/entryarena.h"
+#include "tools/cntwords/largebuffer.h"
 
 namespace qm::words {
 
@@ -39,6 +40,12 @@ class WordTable {
   // std::bad_alloc with the table unchanged.
   bool Add(std::string_view word, uint64_t hash, uint64_t n);
 
+  // Fetches the slot where a word of hash `hash` begins its search, ahead
+  // of an Add.
+  void Prefetch(uint64_t hash) const {
+    if (capacity_ != 0) __builtin_prefetch(&slots_[hash & (capacity_ - 1)]);
+  }
+
   // Makes the entry `ref` count nothing, so that it is not visited; a word
   // added again takes its entry back.
   void Remove(EntryRef ref);
@@ -53,16 +60,20 @@ class WordTable {
 
   const EntryArena& arena() const { return arena_; }
   size_t size() const { return live_; }
+  // Whether a word added since the last Clear holds a byte beyond ASCII.
+  bool beyond_ascii() const { return beyond_ascii_; }
 
   // The bytes held: the arena's blocks and the index.
-  size_t bytes() const { return arena_.bytes() + capacity_ * sizeof(uint64_t); }
-  // Whether the next new word makes the index grow, and the bytes the new
-  // index then takes beside the old one.
+  size_t bytes() const { return arena_.bytes() + index_.size(); }
+  // Whether the next new word makes the index grow, and the bytes it then
+  // takes beside those it holds: the new half of an index that grows in
+  // place, or a new index of twice the size.
   bool AtGrowth() const { return used_ + 1 > MaxLoad(capacity_); }
-  size_t GrowthBytes() const { return 2 * capacity_ * sizeof(uint64_t); }
+  size_t GrowthBytes() const { return (index_.mapped() ? 1 : 2) * capacity_ * sizeof(uint64_t); }
 
-  // Frees the index; the entries stay, and the next Add indexes them again.
-  void DropIndex();
+  // Gives up the index's storage, to be used again (for a sort); the
+  // entries stay, and the next Add indexes them anew.
+  LargeBuffer TakeIndex();
   // Removes every entry.
   void Clear();
 
@@ -75,10 +86,12 @@ class WordTable {
 
   EntryArena arena_;
   AllocationGate* gate_;
-  uint64_t* slots_ = nullptr;
-  size_t capacity_ = 0;  // slots, a power of two, or 0 before the first word
-  size_t used_ = 0;      // slots in use
-  size_t live_ = 0;      // entries that count something
+  LargeBuffer index_;
+  uint64_t* slots_ = nullptr;  // index_'s
+  size_t capacity_ = 0;        // slots, a power of two, or 0 before the first word
+  size_t used_ = 0;            // slots in use
+  size_t live_ = 0;            // entries that count something
+  bool beyond_ascii_ = false;
 };
 
 }  // namespace qm::words

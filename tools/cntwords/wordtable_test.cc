@@ -51,7 +51,7 @@ TEST(WordTableTest, CountsWhatAMapCounts) {
   ASSERT_TRUE(table.Add("7", WordHash("7"), 2));
   expected["7"] = 2;
   // Found again after the index was dropped.
-  table.DropIndex();
+  table.TakeIndex();
   ASSERT_TRUE(table.Add("7", WordHash("7"), 1));
   ++expected["7"];
   EXPECT_EQ(Contents(table), expected);
