@@ -68,6 +68,14 @@ ssize_t Read(int fd, void* data, size_t size) {
   return n;
 }
 
+ssize_t ReadAt(int fd, void* data, size_t size, off_t offset) {
+  if (FailThisCall("ReadAt")) return -1;
+  ssize_t n;
+  do n = ::pread(fd, data, size, offset);
+  while (n < 0 && errno == EINTR);
+  return n;
+}
+
 ssize_t Write(int fd, const void* data, size_t size) {
   if (FailThisCall("Write")) return -1;
   ssize_t n;

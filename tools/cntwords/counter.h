@@ -22,7 +22,7 @@
 
 namespace qm::words {
 
-inline constexpr size_t kDefaultChunkSize = size_t{1} << 20;
+inline constexpr size_t kDefaultChunkSize = size_t{256} << 10;
 
 struct CounterSettings {
   int jobs = 1;  // workers, at least 1, and as many shards

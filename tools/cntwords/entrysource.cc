@@ -26,7 +26,7 @@ class ArenaSource : public EntrySource {
   bool Next() override {
     if (next_ == end_) return false;
     // The entries lie anywhere in the arena: fetch one well ahead.
-    constexpr size_t kAhead = 16;
+    constexpr size_t kAhead = 32;
     const SortedRef* refs = refs_->data();
     if (next_ + kAhead < end_) __builtin_prefetch(arena_->AddressOf(refs[next_ + kAhead].ref));
     const EntryRef ref = refs[next_++].ref;
@@ -38,6 +38,7 @@ class ArenaSource : public EntrySource {
   uint64_t count() const override { return count_; }
 
   bool CanSplit() const override { return true; }
+  uint64_t SizeHint() const override { return end_ - next_; }
   std::vector<Entry> Samples(size_t n) const override {
     std::vector<Entry> samples;
     const size_t size = end_ - next_;
@@ -126,6 +127,11 @@ class MergedSource : public EntrySource {
   bool CanSplit() const override {
     return std::all_of(sources_.begin(), sources_.end(),
                        [](const auto& source) { return source->CanSplit(); });
+  }
+  uint64_t SizeHint() const override {
+    uint64_t size = 0;
+    for (const auto& source : sources_) size += source->SizeHint();
+    return size;
   }
   std::vector<Entry> Samples(size_t n) const override {
     std::vector<Entry> all;

@@ -41,6 +41,9 @@ class EntrySource {
   // Before the first Next: whether the entries can be split into parts that
   // are read on threads of their own (see SplitAt).
   virtual bool CanSplit() const { return false; }
+  // About how many entries are left (for the number of parts to split
+  // into).
+  virtual uint64_t SizeHint() const { return 0; }
   // About `n` entries of the source, in its order, that part it into
   // pieces of about equal size.
   virtual std::vector<Entry> Samples(size_t n) const;

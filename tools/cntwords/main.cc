@@ -35,6 +35,7 @@
 #include "tools/cntwords/resultsink.h"
 #include "tools/cntwords/runs.h"
 #include "tools/cntwords/usage.h"
+#include "tools/cntwords/writeentries.h"
 
 namespace qm::words {
 namespace {
@@ -150,8 +151,8 @@ int RunCount(const Options& options, const std::vector<std::string>& inputs, uin
   if (status != kStatusSuccess) return status;
   const std::unique_ptr<ResultSink> sink =
       MakeResultSink(options.output, closed.output, held, folder);
-  const LegacyLimits limits =
-      WriteEntries(*source, options.format, *sink, options.top, static_cast<size_t>(options.jobs));
+  const LegacyLimits limits = WriteEntries(*source, options.format, *sink, options.top,
+                                           static_cast<size_t>(options.jobs), held / 2);
   return CommitResult(options, limits, *sink);
 }
 
@@ -169,12 +170,15 @@ int RunMerge(const Options& options, const std::vector<std::string>& inputs, uin
       const std::unique_ptr<EntrySource> merged = merge.Entries();
       std::unique_ptr<EntrySource> by_frequency;
       if (options.order == Order::kFreq) {
-        by_frequency = SortedByFrequency(*merged, memory > held ? memory - held : memory, folder);
+        by_frequency = SortedByFrequency(*merged, memory > held ? memory - held : memory, folder,
+                                         static_cast<size_t>(options.jobs));
       }
       limits = WriteEntries(by_frequency ? *by_frequency : *merged, options.format, *sink,
-                            options.top, static_cast<size_t>(options.jobs));
+                            options.top, static_cast<size_t>(options.jobs), held / 2);
       // Past --top, the rest is still read: each failure is found.
-      while (merged->Next()) {
+      if (options.top) {
+        while (merged->Next()) {
+        }
       }
       break;
     } catch (const MergeRestart&) {
@@ -212,8 +216,8 @@ int Run(const std::vector<std::string>& args, const ClosedStandardDescriptors& c
   // only when a temporary is needed.
   if (!options.temporary_directory.empty()) folder.Check();
   // The result to standard output waits in memory up to an eighth of the
-  // budget, beyond that in a temporary.
-  const auto held = static_cast<size_t>(std::max<uint64_t>(memory / 8, 64 << 10));
+  // budget (32 MiB at most), beyond that in a temporary.
+  const auto held = static_cast<size_t>(std::clamp<uint64_t>(memory / 8, 64 << 10, 32 << 20));
   std::vector<std::string> inputs = options.files;
   if (inputs.empty()) inputs.emplace_back("-");
   return options.merge ? RunMerge(options, inputs, memory, folder, closed, held)

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "files/filesystem.h"
+#include "tools/cntwords/partialranges.h"
 #include "tools/cntwords/partials.h"
 
 namespace qm::words {
@@ -40,6 +41,7 @@ struct PartialsMerge::Input {
   Input& operator=(const Input&) = delete;
 
   std::string name;
+  uint64_t size = 0;        // a streamed file's bytes
   bool streamed = false;    // merged as it is read
   bool tabled = false;      // added to the table
   bool read_whole = false;  // merged to its end, in order
@@ -51,8 +53,8 @@ struct PartialsMerge::Input {
 // it, its disorder starts the merge again.
 class PartialsMerge::InputSource : public EntrySource {
  public:
-  InputSource(PartialsMerge& merge, Input& input)
-      : merge_(merge), input_(input), reader_(input.fd, PartialReader::Mode::kSorted) {}
+  InputSource(PartialsMerge& merge, Input& input, size_t block_size)
+      : merge_(merge), input_(input), reader_(input.fd, PartialReader::Mode::kSorted, block_size) {}
 
   bool Next() override {
     try {
@@ -86,8 +88,58 @@ class PartialsMerge::InputSource : public EntrySource {
   PartialReader reader_;
 };
 
+// The lines of one file from the first whose word is not before `low` (the
+// first line when none) up to the first whose word is not before `high`
+// (the end when none), a part of a merge on several threads.  Where that
+// holds a line that is no partial count, a line out of order, or a word
+// outside its range (a file not in order), the merge starts again on one
+// thread, which finds what it is.
+class PartialsMerge::RangeSource : public EntrySource {
+ public:
+  RangeSource(PartialsMerge& merge, const Input& input, const Entry* low, const Entry* high)
+      : merge_(merge),
+        fd_(input.fd),
+        size_(input.size),
+        has_low_(low != nullptr),
+        has_high_(high != nullptr),
+        low_(low != nullptr ? low->word : ""),
+        high_(high != nullptr ? high->word : "") {}
+
+  bool Next() override {
+    try {
+      if (!reader_) {
+        // Found here, on the part's own thread.
+        const uint64_t begin = has_low_ ? FirstLineFrom(fd_, size_, low_) : 0;
+        const uint64_t end = has_high_ ? FirstLineFrom(fd_, size_, high_) : size_;
+        reader_ = std::make_unique<PartialReader>(fd_, PartialReader::Mode::kSorted, begin, end);
+      }
+      if (!reader_->Next()) return false;
+      const std::string_view word = reader_->word();
+      if ((has_low_ && word < low_) || (has_high_ && !(word < high_))) merge_.GiveUpSplitting();
+      return true;
+    } catch (const MessageError&) {
+      merge_.GiveUpSplitting();
+    } catch (const OutOfOrder&) {
+      merge_.GiveUpSplitting();
+    }
+  }
+  std::string_view word() const override { return reader_->word(); }
+  uint64_t count() const override { return reader_->count(); }
+
+ private:
+  PartialsMerge& merge_;
+  int fd_;
+  uint64_t size_;
+  bool has_low_;
+  bool has_high_;
+  std::string low_;
+  std::string high_;
+  std::unique_ptr<PartialReader> reader_;
+};
+
 // The merge of the sources; a sum beyond 64 bits is noted for the input
-// whose count went beyond, which is then left out.
+// whose count went beyond, which is then left out.  When it merges files
+// alone (no table, no failure), it splits into ranges of words.
 class PartialsMerge::Merge : public EntrySource {
  public:
   struct Origin {
@@ -96,10 +148,50 @@ class PartialsMerge::Merge : public EntrySource {
   };
 
   Merge(PartialsMerge& merge, std::vector<std::unique_ptr<EntrySource>> sources,
-        std::vector<Origin> origins)
+        std::vector<Origin> origins, std::vector<const Input*> files)
       : merge_(merge),
         origins_(std::move(origins)),
+        files_(std::move(files)),
         merged_(MergedEntries(std::move(sources), Order::kAlpha)) {}
+
+  bool CanSplit() const override { return !files_.empty(); }
+  uint64_t SizeHint() const override {
+    uint64_t bytes = 0;
+    for (const Input* file : files_) bytes += file->size;
+    return bytes / 16;  // about the bytes of a line
+  }
+  std::vector<Entry> Samples(size_t n) const override {
+    std::vector<std::string> words;
+    try {
+      for (const Input* file : files_) {
+        for (std::string& word : SampleWords(file->fd, file->size, n))
+          words.push_back(std::move(word));
+      }
+    } catch (const MessageError&) {
+      merge_.GiveUpSplitting();
+    }
+    std::sort(words.begin(), words.end());
+    std::vector<Entry> samples;
+    for (size_t i = 1; i <= n && words.size() > n; ++i) {
+      samples.push_back({std::move(words[words.size() * i / (n + 1)]), 0});
+    }
+    return samples;
+  }
+  std::vector<std::unique_ptr<EntrySource>> SplitAt(const std::vector<Entry>& bounds) override {
+    std::vector<std::unique_ptr<EntrySource>> parts;
+    for (size_t k = 0; k <= bounds.size(); ++k) {
+      std::vector<std::unique_ptr<EntrySource>> ranges;
+      for (const Input* file : files_) {
+        ranges.push_back(std::make_unique<RangeSource>(merge_, *file,
+                                                       k > 0 ? &bounds[k - 1] : nullptr,
+                                                       k < bounds.size() ? &bounds[k] : nullptr));
+      }
+      parts.push_back(
+          std::make_unique<PartSource>(merge_, MergedEntries(std::move(ranges), Order::kAlpha)));
+    }
+    merged_ = MergedEntries({}, Order::kAlpha);  // the parts have the entries now
+    return parts;
+  }
 
   bool Next() override {
     for (;;) {
@@ -116,8 +208,30 @@ class PartialsMerge::Merge : public EntrySource {
   uint64_t count() const override { return merged_->count(); }
 
  private:
+  // A part of the split merge: a sum beyond 64 bits starts the merge again
+  // on one thread, which finds whose it is.
+  class PartSource : public EntrySource {
+   public:
+    PartSource(PartialsMerge& merge, std::unique_ptr<EntrySource> merged)
+        : merge_(merge), merged_(std::move(merged)) {}
+    bool Next() override {
+      try {
+        return merged_->Next();
+      } catch (const CountOverflow&) {
+        merge_.GiveUpSplitting();
+      }
+    }
+    std::string_view word() const override { return merged_->word(); }
+    uint64_t count() const override { return merged_->count(); }
+
+   private:
+    PartialsMerge& merge_;
+    std::unique_ptr<EntrySource> merged_;
+  };
+
   PartialsMerge& merge_;
   std::vector<Origin> origins_;
+  std::vector<const Input*> files_;  // to split; none: no splitting
   std::unique_ptr<EntrySource> merged_;
 };
 
@@ -136,6 +250,11 @@ bool PartialsMerge::HasFailures() const {
 
 void PartialsMerge::NoteFailure(Input& input, const MessageError& error) {
   if (!input.failure) input.failure = error;
+}
+
+void PartialsMerge::GiveUpSplitting() {
+  splitting_failed_ = true;
+  throw MergeRestart();
 }
 
 void PartialsMerge::Demote(Input& input) {
@@ -210,6 +329,9 @@ std::unique_ptr<EntrySource> PartialsMerge::Entries() {
   }
   std::vector<std::unique_ptr<EntrySource>> sources;
   std::vector<Merge::Origin> origins;
+  // The files read at once hold 64 MiB together at most.
+  const size_t block_size =
+      std::clamp<size_t>((size_t{64} << 20) / inputs_.size(), size_t{64} << 10, size_t{1} << 20);
   // The table takes the place of its first input, so that counts add up in
   // the order of the inputs.
   Input* table_input = nullptr;
@@ -220,7 +342,7 @@ std::unique_ptr<EntrySource> PartialsMerge::Entries() {
       table_at = sources.size();
     }
     if (!input->streamed || input->failure || !OpenFromStart(*input)) continue;
-    auto source = std::make_unique<InputSource>(*this, *input);
+    auto source = std::make_unique<InputSource>(*this, *input, block_size);
     origins.push_back({input.get(), source.get()});
     sources.push_back(std::move(source));
   }
@@ -229,7 +351,20 @@ std::unique_ptr<EntrySource> PartialsMerge::Entries() {
                    table_.Entries(Order::kAlpha));
     origins.insert(origins.begin() + static_cast<ptrdiff_t>(table_at), {table_input, nullptr});
   }
-  return std::make_unique<Merge>(*this, std::move(sources), std::move(origins));
+  // Files alone, none failed, split into ranges merged on several threads.
+  std::vector<const Input*> files;
+  if (!splitting_failed_ && table_input == nullptr && !HasFailures()) {
+    for (const auto& input : inputs_) {
+      struct stat st;
+      if (fs::Fstat(input->fd, &st) != 0) {
+        files.clear();
+        break;
+      }
+      input->size = static_cast<uint64_t>(st.st_size);
+      files.push_back(input.get());
+    }
+  }
+  return std::make_unique<Merge>(*this, std::move(sources), std::move(origins), std::move(files));
 }
 
 std::vector<PartialsMerge::Failure> PartialsMerge::failures() const {

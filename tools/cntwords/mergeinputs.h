@@ -7,6 +7,7 @@
 // joins the merge.
 #pragma once
 
+#include <atomic>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -55,6 +56,7 @@ class PartialsMerge {
  private:
   struct Input;
   class InputSource;
+  class RangeSource;
   class Merge;
 
   // Which inputs are merged as they are read: regular files, as many as
@@ -68,12 +70,16 @@ class PartialsMerge {
   void NoteFailure(Input& input, const MessageError& error);
   // Makes `input`, found out of order, go to the table.
   void Demote(Input& input);
+  // Ends a merge split into ranges, to be done again on one thread: raises
+  // MergeRestart.  Called on the ranges' threads.
+  [[noreturn]] void GiveUpSplitting();
 
   bool input_closed_;
   ShardedCounts table_;
   std::vector<std::unique_ptr<Input>> inputs_;
   bool classified_ = false;
   int restarts_ = 0;
+  std::atomic<bool> splitting_failed_ = false;
 };
 
 }  // namespace qm::words

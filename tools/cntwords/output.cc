@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <memory>
-
-#include "tools/cntwords/parallel.h"
 
 namespace qm::words {
 
@@ -16,7 +13,10 @@ constexpr size_t kLegacyEntryLimit = 20001;
 constexpr uint64_t kLegacyCountLimit = 32767;
 constexpr size_t kLegacyWordLimit = 32747;
 
+// What a writer holds before it writes: the whole list's writer, and a
+// piece's, of which one a thread runs at once.
 constexpr size_t kBufferSize = size_t{1} << 20;
+constexpr size_t kPieceBufferSize = size_t{128} << 10;
 
 void AppendCount(std::string& out, uint64_t count) {
   char digits[24];
@@ -55,8 +55,11 @@ class StringSink : public ByteSink {
 }  // namespace
 
 EntryWriter::EntryWriter(Format format, ByteSink& sink, bool piece)
-    : format_(format), sink_(sink), piece_(piece) {
-  buffer_.reserve(kBufferSize);
+    : format_(format),
+      sink_(sink),
+      piece_(piece),
+      buffer_size_(piece ? kPieceBufferSize : kBufferSize) {
+  buffer_.reserve(buffer_size_);
 }
 
 void EntryWriter::Flush() {
@@ -68,12 +71,12 @@ void EntryWriter::Add(std::string_view word, uint64_t count) {
   if (format_ == Format::kJson) {
     buffer_.append(first_ && !piece_ ? "[\n[\"" : ",\n[\"");
     // In pieces, so that a large word is not held twice.
-    for (size_t at = 0; at < word.size(); at += kBufferSize) {
-      AppendJsonEscaped(buffer_, word.substr(at, kBufferSize));
-      if (buffer_.size() >= kBufferSize) Flush();
+    for (size_t at = 0; at < word.size(); at += buffer_size_) {
+      AppendJsonEscaped(buffer_, word.substr(at, buffer_size_));
+      if (buffer_.size() >= buffer_size_) Flush();
     }
     buffer_.append("\", ");
-  } else if (word.size() >= kBufferSize) {
+  } else if (word.size() >= buffer_size_) {
     // A large word goes out from where it lies, never copied.
     Flush();
     sink_.Write(word);
@@ -87,7 +90,7 @@ void EntryWriter::Add(std::string_view word, uint64_t count) {
   }
   AppendCount(buffer_, count);
   buffer_.append(format_ == Format::kJson ? "]" : format_ == Format::kCnt ? "\r\n" : "\n");
-  if (buffer_.size() >= kBufferSize) Flush();
+  if (buffer_.size() >= buffer_size_) Flush();
 }
 
 void EntryWriter::Finish() {
@@ -114,56 +117,6 @@ void LegacyLimits::Add(const LegacyLimits& other) {
   entries += other.entries;
   largest_count = std::max(largest_count, other.largest_count);
   longest_word = std::max(longest_word, other.longest_word);
-}
-
-namespace {
-
-LegacyLimits WriteInOrder(EntrySource& source, EntryWriter& writer, std::optional<uint64_t> top) {
-  LegacyLimits limits;
-  while ((!top || limits.entries < *top) && source.Next()) {
-    writer.Add(source.word(), source.count());
-    limits.Note(source.word(), source.count());
-  }
-  writer.Finish();
-  return limits;
-}
-
-// Parts formatted `threads` at a time, each into memory of its own, then
-// written in order: a wave holds about an eighth of the list.
-LegacyLimits WriteInParts(EntrySource& source, Format format, ByteSink& sink, size_t threads) {
-  std::vector<std::unique_ptr<EntrySource>> parts = source.SplitAt(source.Samples(8 * threads - 1));
-  LegacyLimits limits;
-  bool any = false;  // an entry written: a JSON part's comma stays
-  for (size_t wave = 0; wave < parts.size(); wave += threads) {
-    const size_t n = std::min(threads, parts.size() - wave);
-    std::vector<std::string> texts(n);
-    std::vector<LegacyLimits> noted(n);
-    RunParallel(n, [&](size_t i) {
-      StringSink text(texts[i]);
-      EntryWriter writer(format, text, true);
-      noted[i] = WriteInOrder(*parts[wave + i], writer, std::nullopt);
-      parts[wave + i].reset();
-    });
-    for (size_t i = 0; i < n; ++i) {
-      limits.Add(noted[i]);
-      if (texts[i].empty()) continue;
-      if (format == Format::kJson && !any) texts[i][0] = '[';  // "[\n[" begins the list
-      any = true;
-      sink.Write(texts[i]);
-      texts[i] = std::string();
-    }
-  }
-  if (format == Format::kJson) sink.Write(any ? "\n]\n" : "[]\n");
-  return limits;
-}
-
-}  // namespace
-
-LegacyLimits WriteEntries(EntrySource& source, Format format, ByteSink& sink,
-                          std::optional<uint64_t> top, size_t threads) {
-  if (!top && threads > 1 && source.CanSplit()) return WriteInParts(source, format, sink, threads);
-  EntryWriter writer(format, sink);
-  return WriteInOrder(source, writer, top);
 }
 
 std::vector<std::string> LegacyLimitWarnings(const LegacyLimits& limits) {

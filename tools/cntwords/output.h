@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +42,7 @@ class EntryWriter {
   Format format_;
   ByteSink& sink_;
   bool piece_;
+  size_t buffer_size_;
   std::string buffer_;
   bool first_ = true;
 };
@@ -56,13 +56,6 @@ struct LegacyLimits {
   void Note(std::string_view word, uint64_t count);
   void Add(const LegacyLimits& other);
 };
-
-// Writes the entries of `source` (the first `top` when given) in `format`
-// to `sink`, and notes them in the result.  A source that can be split is
-// formatted on `threads` threads, a part at a time each, and the parts
-// written in order.
-LegacyLimits WriteEntries(EntrySource& source, Format format, ByteSink& sink,
-                          std::optional<uint64_t> top, size_t threads);
 
 // The entries in `format`, as EntryWriter writes them.
 std::string FormatEntries(const std::vector<Entry>& entries, Format format);

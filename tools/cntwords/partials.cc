@@ -1,5 +1,6 @@
 #include "tools/cntwords/partials.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -11,7 +12,8 @@ namespace qm::words {
 
 namespace {
 
-constexpr size_t kBlock = size_t{1} << 20;
+// A reader of one range of many, on one thread of many, holds little.
+constexpr size_t kRangeBlock = size_t{64} << 10;
 
 }  // namespace
 
@@ -52,17 +54,29 @@ bool ParsePartialLine(std::string_view line, std::string_view& word, uint64_t& c
   return true;
 }
 
-PartialReader::PartialReader(int fd, Mode mode) : fd_(fd), mode_(mode), block_(kBlock) {}
+PartialReader::PartialReader(int fd, Mode mode, size_t block_size)
+    : fd_(fd), mode_(mode), block_size_(std::max<size_t>(block_size, 64)) {}
+
+PartialReader::PartialReader(int fd, Mode mode, uint64_t begin, uint64_t end)
+    : fd_(fd), mode_(mode), ranged_(true), offset_(begin), end_(end), block_size_(kRangeBlock) {}
 
 bool PartialReader::Refill(size_t keep) {
+  if (block_.empty()) block_.resize(block_size_);
   std::memmove(block_.data(), block_.data() + keep, held_ - keep);
   held_ -= keep;
   pos_ -= keep;
   word_at_ = word_at_ >= keep ? word_at_ - keep : 0;
   if (held_ == block_.size()) block_.resize(2 * block_.size());  // a long line
   if (at_end_) return false;
-  const ssize_t n = fs::Read(fd_, block_.data() + held_, block_.size() - held_);
+  const size_t room = block_.size() - held_;
+  const ssize_t n = !ranged_ ? fs::Read(fd_, block_.data() + held_, room)
+                    : offset_ == end_
+                        ? 0
+                        : fs::ReadAt(fd_, block_.data() + held_,
+                                     static_cast<size_t>(std::min<uint64_t>(room, end_ - offset_)),
+                                     static_cast<off_t>(offset_));
   if (n < 0) throw SystemCallError(errno);
+  offset_ += static_cast<uint64_t>(n);
   if (n == 0) {
     at_end_ = true;
     return false;
@@ -74,7 +88,8 @@ bool PartialReader::Refill(size_t keep) {
 bool PartialReader::ReadLine(size_t keep, Line& line) {
   size_t searched = pos_;  // bytes from pos_ up to here hold no LF
   for (;;) {
-    const void* lf = std::memchr(block_.data() + searched, '\n', held_ - searched);
+    const void* lf =
+        held_ == searched ? nullptr : std::memchr(block_.data() + searched, '\n', held_ - searched);
     if (lf != nullptr) {
       const auto end = static_cast<size_t>(static_cast<const char*>(lf) - block_.data());
       ++lines_;

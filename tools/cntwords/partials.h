@@ -48,7 +48,13 @@ class PartialReader : public EntrySource {
  public:
   enum class Mode { kLines, kSorted };
 
-  PartialReader(int fd, Mode mode);
+  // `block_size` bytes are read at a time (a long line takes more), taken
+  // at the first Next.
+  PartialReader(int fd, Mode mode, size_t block_size = size_t{1} << 20);
+  // The lines of the bytes `begin` to `end` of the file `fd` (a line begins
+  // at `begin` and at `end`), read at their offsets (pread), so that
+  // several readers may share the descriptor.
+  PartialReader(int fd, Mode mode, uint64_t begin, uint64_t end);
 
   bool Next() override;
   std::string_view word() const override {
@@ -78,6 +84,10 @@ class PartialReader : public EntrySource {
 
   int fd_;
   Mode mode_;
+  bool ranged_ = false;
+  uint64_t offset_ = 0;  // ranged: where the next read begins, and where to stop
+  uint64_t end_ = 0;
+  size_t block_size_;
   std::vector<char> block_;
   size_t held_ = 0;
   size_t pos_ = 0;  // where the next line begins

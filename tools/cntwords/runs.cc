@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "core/errors.h"
@@ -19,6 +20,8 @@ namespace qm::words {
 namespace {
 
 constexpr size_t kBufferSize = size_t{256} << 10;
+constexpr uint64_t kMarkStep = uint64_t{64} << 10;
+constexpr size_t kLongestMarked = 4096;
 
 MessageError FolderError(const std::string& path, int error) {
   return MessageError(AboutFile(path, SystemCallError(error)));
@@ -44,17 +47,68 @@ bool ReadNumber(const char* data, size_t end, size_t& at, uint64_t& n) {
   return false;
 }
 
+// The entries of a run from the offset `begin` on, those before `low` left
+// out and those from `high` on too (either may be absent).
 class RunSource : public EntrySource {
  public:
-  RunSource(const RunFile& run, const TemporaryFolder& folder)
-      : path_(folder.path()), buffer_(kBufferSize) {
-    const int fd = fs::Fcntl(run.fd(), F_DUPFD_CLOEXEC, 0);
-    if (fd < 0) throw FolderError(path_, errno);
-    run_ = RunFile(fd, run.entries());
-    if (fs::Seek(fd, 0, SEEK_SET) != 0) throw FolderError(path_, errno);
-  }
+  RunSource(const RunFile& run, std::string path, Order order, uint64_t begin, const Entry* low,
+            const Entry* high, size_t buffer_size)
+      : run_(run),
+        path_(std::move(path)),
+        order_(order),
+        offset_(begin),
+        low_(low != nullptr ? std::optional<Entry>(*low) : std::nullopt),
+        high_(high != nullptr ? std::optional<Entry>(*high) : std::nullopt),
+        buffer_size_(buffer_size) {}
 
   bool Next() override {
+    while (Read()) {
+      if (low_ && Before(order_, word_, count_, low_->word, low_->count)) continue;
+      if (high_ && !Before(order_, word_, count_, high_->word, high_->count)) return false;
+      return true;
+    }
+    return false;
+  }
+  std::string_view word() const override { return word_; }
+  uint64_t count() const override { return count_; }
+
+  bool CanSplit() const override { return offset_ == 0 && !low_ && !high_; }
+  uint64_t SizeHint() const override { return run_.entries(); }
+  std::vector<Entry> Samples(size_t n) const override {
+    const std::vector<RunMark>& marks = run_.marks();
+    std::vector<Entry> samples;
+    const size_t taken = std::min(n, marks.size());
+    for (size_t i = 0; i < taken; ++i) samples.push_back(marks[marks.size() * i / taken].entry);
+    return samples;
+  }
+  std::vector<std::unique_ptr<EntrySource>> SplitAt(const std::vector<Entry>& bounds) override {
+    std::vector<std::unique_ptr<EntrySource>> parts;
+    for (size_t k = 0; k <= bounds.size(); ++k) {
+      const Entry* low = k > 0 ? &bounds[k - 1] : nullptr;
+      const Entry* high = k < bounds.size() ? &bounds[k] : nullptr;
+      parts.push_back(std::make_unique<RunSource>(run_, path_, order_, BeginFor(low), low, high,
+                                                  kPartBufferSize));
+    }
+    return parts;
+  }
+
+ private:
+  // A part reads less at a time: many are read at once.
+  static constexpr size_t kPartBufferSize = size_t{32} << 10;
+
+  // The offset of the last mark before `low`: no entry before it is needed.
+  uint64_t BeginFor(const Entry* low) const {
+    if (low == nullptr) return 0;
+    uint64_t begin = 0;
+    for (const RunMark& mark : run_.marks()) {
+      if (!Before(order_, mark.entry.word, mark.entry.count, low->word, low->count)) break;
+      begin = mark.offset;
+    }
+    return begin;
+  }
+
+  // The next entry of the run, whatever its range; false at the run's end.
+  bool Read() {
     for (;;) {
       size_t at = start_;
       uint64_t size;
@@ -72,29 +126,34 @@ class RunSource : public EntrySource {
       if (!Fill(size)) return false;
     }
   }
-  std::string_view word() const override { return word_; }
-  uint64_t count() const override { return count_; }
 
- private:
   // Reads on, with room for an entry of a word of `size` bytes; false at
   // the end of the run.
   bool Fill(uint64_t size) {
+    if (buffer_.empty()) buffer_.resize(buffer_size_);
     std::memmove(buffer_.data(), buffer_.data() + start_, held_ - start_);
     held_ -= start_;
     start_ = 0;
     if (held_ == buffer_.size()) buffer_.resize(std::max(2 * buffer_.size(), size + 32));
-    const ssize_t n = fs::Read(run_.fd(), buffer_.data() + held_, buffer_.size() - held_);
+    const ssize_t n = fs::ReadAt(run_.fd(), buffer_.data() + held_, buffer_.size() - held_,
+                                 static_cast<off_t>(offset_));
     if (n < 0) throw FolderError(path_, errno);
     if (n == 0) {
       if (held_ != 0) throw FolderError(path_, EIO);  // a run cut short
       return false;
     }
     held_ += static_cast<size_t>(n);
+    offset_ += static_cast<uint64_t>(n);
     return true;
   }
 
   RunFile run_;
   std::string path_;
+  Order order_;
+  uint64_t offset_;  // of the next read
+  std::optional<Entry> low_;
+  std::optional<Entry> high_;
+  size_t buffer_size_;
   std::vector<char> buffer_;
   size_t start_ = 0;  // of the next entry
   size_t held_ = 0;
@@ -149,20 +208,8 @@ int TemporaryFolder::MakeFileLocked() {
   return fd;
 }
 
-RunFile::~RunFile() {
-  if (fd_ >= 0) fs::CloseQuietly(fd_);
-}
-
-RunFile::RunFile(RunFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), entries_(other.entries_) {}
-
-RunFile& RunFile::operator=(RunFile&& other) noexcept {
-  if (this != &other) {
-    if (fd_ >= 0) fs::CloseQuietly(fd_);
-    fd_ = std::exchange(other.fd_, -1);
-    entries_ = other.entries_;
-  }
-  return *this;
+RunFile::Data::~Data() {
+  if (fd >= 0) fs::CloseQuietly(fd);
 }
 
 RunWriter::RunWriter(TemporaryFolder& folder) : folder_(folder), fd_(folder.MakeFile()) {
@@ -179,6 +226,7 @@ RunWriter::~RunWriter() {
 }
 
 void RunWriter::WriteOut(std::string_view bytes) {
+  written_ += bytes.size();
   while (!bytes.empty()) {
     const ssize_t n = fs::Write(fd_, bytes.data(), bytes.size());
     if (n < 0) throw FolderError(folder_.path(), errno);
@@ -194,6 +242,12 @@ void RunWriter::Flush() {
 
 void RunWriter::Add(std::string_view word, uint64_t count) {
   ++entries_;
+  const uint64_t offset = written_ + buffer_.size();
+  // A long word marks nothing: a mark holds its word.
+  if (offset >= next_mark_ && word.size() <= kLongestMarked) {
+    marks_.push_back({offset, {std::string(word), count}});
+    next_mark_ = offset + kMarkStep;
+  }
   if (word.size() >= kBufferSize) {
     // A large word goes out from where it lies, never copied.
     AppendNumber(buffer_, word.size());
@@ -210,11 +264,18 @@ void RunWriter::Add(std::string_view word, uint64_t count) {
 
 RunFile RunWriter::Finish() {
   Flush();
-  return RunFile(std::exchange(fd_, -1), entries_);
+  auto data = std::make_shared<RunFile::Data>();
+  data->fd = std::exchange(fd_, -1);
+  data->entries = entries_;
+  data->marks = std::move(marks_);
+  RunFile run;
+  run.data_ = std::move(data);
+  return run;
 }
 
-std::unique_ptr<EntrySource> RunEntries(const RunFile& run, const TemporaryFolder& folder) {
-  return std::make_unique<RunSource>(run, folder);
+std::unique_ptr<EntrySource> RunEntries(const RunFile& run, const TemporaryFolder& folder,
+                                        Order order) {
+  return std::make_unique<RunSource>(run, folder.path(), order, 0, nullptr, nullptr, kBufferSize);
 }
 
 RunFile WriteRun(EntrySource& source, TemporaryFolder& folder) {
@@ -232,7 +293,7 @@ void ReduceRuns(std::vector<RunFile>& runs, Order order, size_t fan_in, Temporar
               [](const RunFile& a, const RunFile& b) { return a.entries() > b.entries(); });
     std::vector<std::unique_ptr<EntrySource>> sources;
     for (size_t i = runs.size() - m; i < runs.size(); ++i) {
-      sources.push_back(RunEntries(runs[i], folder));
+      sources.push_back(RunEntries(runs[i], folder, order));
     }
     RunFile merged = WriteRun(*MergedEntries(std::move(sources), order), folder);
     runs.resize(runs.size() - m);

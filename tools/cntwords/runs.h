@@ -48,21 +48,31 @@ class TemporaryFolder {
   std::unique_ptr<HeldFolder> folder_;
 };
 
-// A run on disk: its descriptor, closed with it.
+// An entry of a run and where it begins: the marks of a run, one about
+// every 64 KiB, let it be read from a mark on, in parts.
+struct RunMark {
+  uint64_t offset;
+  Entry entry;
+};
+
+// A run on disk, shared by its copies: its descriptor (closed with the
+// last), its entries' number and its marks.
 class RunFile {
  public:
   RunFile() = default;
-  RunFile(int fd, uint64_t entries) : fd_(fd), entries_(entries) {}
-  ~RunFile();
-  RunFile(RunFile&& other) noexcept;
-  RunFile& operator=(RunFile&& other) noexcept;
-
-  int fd() const { return fd_; }
-  uint64_t entries() const { return entries_; }
+  int fd() const { return data_->fd; }
+  uint64_t entries() const { return data_->entries; }
+  const std::vector<RunMark>& marks() const { return data_->marks; }
 
  private:
-  int fd_ = -1;
-  uint64_t entries_ = 0;
+  friend class RunWriter;
+  struct Data {
+    ~Data();
+    int fd = -1;
+    uint64_t entries = 0;
+    std::vector<RunMark> marks;
+  };
+  std::shared_ptr<const Data> data_;
 };
 
 // Writes entries, given in order, to a new file of `folder`.
@@ -86,11 +96,16 @@ class RunWriter {
   int fd_;
   std::string buffer_;
   uint64_t entries_ = 0;
+  uint64_t written_ = 0;  // bytes out of the buffer
+  uint64_t next_mark_ = 0;
+  std::vector<RunMark> marks_;
 };
 
-// The entries of `run` from its start, read through a descriptor of its
-// own, so that the run may be read again later.
-std::unique_ptr<EntrySource> RunEntries(const RunFile& run, const TemporaryFolder& folder);
+// The entries of `run`, whose order is `order`, read at their offsets
+// (pread), so that the run may be read again, and in parts on several
+// threads (the source splits at the run's marks).
+std::unique_ptr<EntrySource> RunEntries(const RunFile& run, const TemporaryFolder& folder,
+                                        Order order);
 
 // Writes all of `source` as a run.
 RunFile WriteRun(EntrySource& source, TemporaryFolder& folder);

@@ -119,7 +119,8 @@ void ShardedCounts::AddRun(Shard& shard, RunFile run) {
   shard.levels[0].push_back(std::move(run));
   for (size_t level = 0; shard.levels[level].size() >= kLevelFanIn; ++level) {
     std::vector<std::unique_ptr<EntrySource>> sources;
-    for (const RunFile& r : shard.levels[level]) sources.push_back(RunEntries(r, folder_));
+    for (const RunFile& r : shard.levels[level])
+      sources.push_back(RunEntries(r, folder_, Order::kAlpha));
     RunFile merged = WriteRun(*MergedEntries(std::move(sources), Order::kAlpha), folder_);
     shard.levels[level].clear();
     if (shard.levels.size() == level + 1) shard.levels.emplace_back();
@@ -135,11 +136,14 @@ void ShardedCounts::Spill(Shard& shard) {
       if (!table.Add(upper, WordHash(upper), count)) ThrowCountOverflow();
     });
   }
-  const SortedRefs refs = SortedTable(table, Order::kAlpha);
-  RunWriter writer(folder_);
-  for (const SortedRef& r : refs)
-    writer.Add(table.arena().WordAt(r.ref), table.arena().CountAt(r.ref));
-  RunFile run = writer.Finish();
+  RunFile run;
+  {
+    // Read through an arena source, which fetches the entries ahead.
+    const std::unique_ptr<EntrySource> sorted =
+        ArenaEntries(std::shared_ptr<const EntryArena>(shard.table, &table.arena()),
+                     SortedTable(table, Order::kAlpha), Order::kAlpha);
+    run = WriteRun(*sorted, folder_);
+  }
   table.Clear();
   AddRun(shard, std::move(run));
 }
@@ -195,13 +199,14 @@ std::unique_ptr<EntrySource> ShardedCounts::RunsEntries(Order order) {
   }
   ReduceRuns(runs, Order::kAlpha, kFinalFanIn, folder_);
   std::vector<std::unique_ptr<EntrySource>> sources;
-  for (const RunFile& run : runs) sources.push_back(RunEntries(run, folder_));
+  for (const RunFile& run : runs) sources.push_back(RunEntries(run, folder_, Order::kAlpha));
   // The runs stay, to be read again should the entries be asked for again.
   shards_[0]->levels.push_back(std::move(runs));
   std::unique_ptr<EntrySource> merged = MergedEntries(std::move(sources), Order::kAlpha);
   if (order == Order::kAlpha) return merged;
   // An eighth of the memory stays for the result on its way out.
-  return SortedByFrequency(*merged, settings_.memory - settings_.memory / 8, folder_);
+  return SortedByFrequency(*merged, settings_.memory - settings_.memory / 8, folder_,
+                           shards_.size());
 }
 
 std::unique_ptr<EntrySource> ShardedCounts::Entries(Order order) {
