@@ -64,6 +64,9 @@ class Gathering {
 
 std::unique_ptr<EntrySource> SortedByFrequency(EntrySource& source, uint64_t memory,
                                                TemporaryFolder& folder, size_t threads) {
+  // A thread for about as many entries as a part of the output has.
+  threads = static_cast<size_t>(
+      std::clamp<uint64_t>(source.SizeHint() / 32768, 1, std::max<size_t>(threads, 1)));
   std::vector<std::unique_ptr<EntrySource>> parts;
   if (threads > 1 && source.CanSplit()) parts = source.SplitAt(source.Samples(8 * threads - 1));
   threads = parts.empty() ? 1 : threads;

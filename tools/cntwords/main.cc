@@ -99,8 +99,17 @@ uint64_t MemoryBudget(const std::optional<MemorySize>& size) {
 std::unique_ptr<EntrySource> CountInputs(const Options& options, uint64_t memory,
                                          const std::vector<std::string>& inputs, bool input_closed,
                                          TemporaryFolder& folder, int& status) {
-  ProgressLine progress(options.progress, InputSize(inputs));
-  Counter counter({.jobs = options.jobs, .memory = memory}, folder);
+  const unsigned long long size = InputSize(inputs);
+  ProgressLine progress(options.progress, size);
+  // A small text known in advance takes fewer workers: a chunk's work
+  // does not pay for a thread.
+  int jobs = options.jobs;
+  if (size != 0) {
+    const unsigned long long chunks = size / kDefaultChunkSize + 1;
+    jobs = static_cast<int>(
+        std::min<unsigned long long>(static_cast<unsigned long long>(jobs), chunks));
+  }
+  Counter counter({.jobs = jobs, .memory = memory}, folder);
   unsigned long long before = 0;
   for (const std::string& name : inputs) {
     const int fd = OpenInput(name, input_closed);

@@ -44,6 +44,11 @@ TEST(OptionsTest, Accepted) {
   EXPECT_EQ(o.files, (std::vector<std::string>{"-o", "--help"}));
   EXPECT_FALSE(o.help);
 
+  o = parse({"--memory=512M", "--temporary-directory", "/var/tmp", "--mem", "25%"});
+  EXPECT_EQ(o.memory, (MemorySize{25, true}));
+  EXPECT_EQ(o.temporary_directory, "/var/tmp");
+  EXPECT_EQ(parse({"--memory", "2g"}).memory, (MemorySize{uint64_t{2} << 30, false}));
+
   EXPECT_TRUE(parse({"x", "--help"}).help);
   EXPECT_TRUE(parse({"--vers"}).version);
   EXPECT_EQ(parse({"-oOUT", "--top=0"}).output, "OUT");
@@ -68,6 +73,13 @@ TEST(OptionsTest, Refused) {
       {{"--output="}, "an empty name for '--output'"},
       {{"--merge=yes"}, "option '--merge' doesn't allow an argument"},
       {{"--=x"}, "unrecognized option '--'"},
+      {{"--me"}, "option '--me' is ambiguous; possibilities: '--merge' '--memory'"},
+      {{"--memory=0"}, "invalid argument '0' for '--memory'"},
+      {{"--memory=1.5G"}, "invalid argument '1.5G' for '--memory'"},
+      {{"--memory=1X"}, "invalid argument '1X' for '--memory'"},
+      {{"--memory=101%"}, "invalid argument '101%' for '--memory'"},
+      {{"--memory=99999999999T"}, "invalid argument '99999999999T' for '--memory'"},
+      {{"--temporary-directory="}, "an empty name for '--temporary-directory'"},
   };
   for (const Case& c : cases) {
     try {
@@ -77,6 +89,25 @@ TEST(OptionsTest, Refused) {
       EXPECT_EQ(error.reason(), c.message);
     }
   }
+}
+
+TEST(OptionsTest, MemorySizesAsSortTakesThem) {
+  struct Case {
+    const char* text;
+    uint64_t bytes;
+  } cases[] = {
+      {"1", 1024},  // no unit: KiB
+      {"100b", 100},
+      {"64K", 64 << 10},
+      {"64k", 64 << 10},
+      {"512M", uint64_t{512} << 20},
+      {"3G", uint64_t{3} << 30},
+      {"1T", uint64_t{1} << 40},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ParseMemorySize("--memory", c.text), (MemorySize{c.bytes, false})) << c.text;
+  }
+  EXPECT_EQ(ParseMemorySize("--memory", "100%"), (MemorySize{100, true}));
 }
 
 // Every spelling of the option table is read, with each of its choices, and

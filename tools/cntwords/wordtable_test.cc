@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tools/cntwords/failinggate.h"
+
 namespace qm::words {
 namespace {
 
@@ -68,19 +70,6 @@ TEST(WordTableTest, ASumBeyond64BitsIsRefused) {
   EXPECT_FALSE(table.Add("A", WordHash("A"), 1));
   EXPECT_EQ(Contents(table), (std::map<std::string, uint64_t>{{"A", UINT64_MAX}}));
 }
-
-// Fails the allocation numbered `fail` (from 1), counting from its making.
-class FailingGate : public AllocationGate {
- public:
-  explicit FailingGate(int fail) : fail_(fail) {}
-  void Allow(size_t) override {
-    if (++made_ == fail_) throw std::bad_alloc();
-  }
-
- private:
-  int fail_;
-  int made_ = 0;
-};
 
 TEST(WordTableTest, AFailedAllocationLeavesTheTableAsItWas) {
   for (int fail = 1; fail <= 40; ++fail) {

@@ -169,6 +169,9 @@ class PartsInOrder {
 
 LegacyLimits WriteEntries(EntrySource& source, Format format, ByteSink& sink,
                           std::optional<uint64_t> top, size_t threads, size_t held) {
+  // A part a thread at least: fewer parts than threads take fewer threads.
+  threads = static_cast<size_t>(
+      std::clamp<uint64_t>(source.SizeHint() / kEntriesPerPart, 1, std::max<size_t>(threads, 1)));
   if (!top && threads > 1 && source.CanSplit()) {
     const size_t parts = static_cast<size_t>(std::clamp<uint64_t>(
         source.SizeHint() / kEntriesPerPart, kPartsPerThread * threads, kMostParts));
