@@ -30,6 +30,16 @@ MessageError SumBeyond64Bits(unsigned long long line) {
   return MessageError("a sum of counts beyond 64 bits", line);
 }
 
+// A source that gives the entries of another, watching what it raises.
+class Watching : public EntrySource {
+ public:
+  std::string_view word() const override { return watched().word(); }
+  uint64_t count() const override { return watched().count(); }
+
+ private:
+  virtual const EntrySource& watched() const = 0;
+};
+
 }  // namespace
 
 struct PartialsMerge::Input {
@@ -51,7 +61,7 @@ struct PartialsMerge::Input {
 
 // A streamed input as a source of the merge: its failure is noted and ends
 // it, its disorder starts the merge again.
-class PartialsMerge::InputSource : public EntrySource {
+class PartialsMerge::InputSource : public Watching {
  public:
   InputSource(PartialsMerge& merge, Input& input, size_t block_size)
       : merge_(merge), input_(input), reader_(input.fd, PartialReader::Mode::kSorted, block_size) {}
@@ -78,11 +88,11 @@ class PartialsMerge::InputSource : public EntrySource {
     }
     return false;
   }
-  std::string_view word() const override { return reader_.word(); }
-  uint64_t count() const override { return reader_.count(); }
   unsigned long long line() const { return reader_.line(); }
 
  private:
+  const EntrySource& watched() const override { return reader_; }
+
   PartialsMerge& merge_;
   Input& input_;
   PartialReader reader_;
@@ -94,7 +104,7 @@ class PartialsMerge::InputSource : public EntrySource {
 // holds a line that is no partial count, a line out of order, or a word
 // outside its range (a file not in order), the merge starts again on one
 // thread, which finds what it is.
-class PartialsMerge::RangeSource : public EntrySource {
+class PartialsMerge::RangeSource : public Watching {
  public:
   RangeSource(PartialsMerge& merge, const Input& input, const Entry* low, const Entry* high)
       : merge_(merge),
@@ -123,10 +133,10 @@ class PartialsMerge::RangeSource : public EntrySource {
       merge_.GiveUpSplitting();
     }
   }
-  std::string_view word() const override { return reader_->word(); }
-  uint64_t count() const override { return reader_->count(); }
 
  private:
+  const EntrySource& watched() const override { return *reader_; }
+
   PartialsMerge& merge_;
   int fd_;
   uint64_t size_;
@@ -140,7 +150,7 @@ class PartialsMerge::RangeSource : public EntrySource {
 // The merge of the sources; a sum beyond 64 bits is noted for the input
 // whose count went beyond, which is then left out.  When it merges files
 // alone (no table, no failure), it splits into ranges of words.
-class PartialsMerge::Merge : public EntrySource {
+class PartialsMerge::Merge : public Watching {
  public:
   struct Origin {
     Input* input;         // the table's first input, for the table
@@ -204,13 +214,11 @@ class PartialsMerge::Merge : public EntrySource {
       }
     }
   }
-  std::string_view word() const override { return merged_->word(); }
-  uint64_t count() const override { return merged_->count(); }
 
  private:
   // A part of the split merge: a sum beyond 64 bits starts the merge again
   // on one thread, which finds whose it is.
-  class PartSource : public EntrySource {
+  class PartSource : public Watching {
    public:
     PartSource(PartialsMerge& merge, std::unique_ptr<EntrySource> merged)
         : merge_(merge), merged_(std::move(merged)) {}
@@ -221,13 +229,15 @@ class PartialsMerge::Merge : public EntrySource {
         merge_.GiveUpSplitting();
       }
     }
-    std::string_view word() const override { return merged_->word(); }
-    uint64_t count() const override { return merged_->count(); }
 
    private:
+    const EntrySource& watched() const override { return *merged_; }
+
     PartialsMerge& merge_;
     std::unique_ptr<EntrySource> merged_;
   };
+
+  const EntrySource& watched() const override { return *merged_; }
 
   PartialsMerge& merge_;
   std::vector<Origin> origins_;
