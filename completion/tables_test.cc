@@ -33,6 +33,8 @@ Words Offered(Completion kind) {
       return {};
     case Completion::kAnyFile:
       return {"A.CNT", "OLD.BNT", "README", "STORY.TXT", "b.cnt", "notes.txt", "sub"};
+    case Completion::kFolder:
+      return {"sub"};
     case Completion::kTextFile:
       return {"STORY.TXT", "notes.txt", "sub\\"};
     case Completion::kCountFile:

@@ -25,6 +25,7 @@ enum class Reading {
 enum class Completion {
   kNothing,    // a number, the user's own words, or nothing at all
   kAnyFile,    // the names of files and folders
+  kFolder,     // the names of folders
   kTextFile,   // folders, and files whose names end in ".TXT" in any case
   kCountFile,  // folders, and files whose names end in ".CNT" or ".BNT"
 };

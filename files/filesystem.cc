@@ -23,7 +23,7 @@ namespace {
 // --- fault injection ---
 
 // Atomic: calls come from several threads at once (cntwords reads several
-// files at once).
+// files at once, and writes and reads its sorted runs on several threads).
 std::atomic<int> calls_made = 0;
 int failing_call = 0;
 int failing_error = 0;
@@ -69,6 +69,14 @@ ssize_t Read(int fd, void* data, size_t size) {
   return n;
 }
 
+ssize_t ReadAt(int fd, void* data, size_t size, off_t offset) {
+  if (FailThisCall("ReadAt")) return -1;
+  ssize_t n;
+  do n = ::pread(fd, data, size, offset);
+  while (n < 0 && errno == EINTR);
+  return n;
+}
+
 ssize_t Write(int fd, const void* data, size_t size) {
   if (FailThisCall("Write")) return -1;
   ssize_t n;
@@ -96,6 +104,11 @@ int Fsync(int fd) {
   // Devices and pipes cannot be synchronised; that is no failure of theirs.
   if (result != 0 && (errno == EINVAL || errno == EROFS)) return 0;
   return result;
+}
+
+off_t Seek(int fd, off_t offset, int whence) {
+  if (FailThisCall("Seek")) return -1;
+  return ::lseek(fd, offset, whence);
 }
 
 int Fstat(int fd, struct stat* st) {

@@ -25,10 +25,14 @@ namespace qm::fs {
 
 int Open(const std::string& path, int flags, mode_t mode = 0);
 ssize_t Read(int fd, void* data, size_t size);
+// pread: from `offset`, the descriptor's own offset left as it is.
+ssize_t ReadAt(int fd, void* data, size_t size, off_t offset);
 ssize_t Write(int fd, const void* data, size_t size);
 int Close(int fd);
 // Devices and pipes, which cannot be synchronised, succeed.
 int Fsync(int fd);
+// lseek: the new offset, or -1 (ESPIPE for a pipe).
+off_t Seek(int fd, off_t offset, int whence);
 int Fstat(int fd, struct stat* st);
 int Fchmod(int fd, mode_t mode);
 int Fchown(int fd, uid_t owner, gid_t group);

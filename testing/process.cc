@@ -1,6 +1,7 @@
 #include "testing/process.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ptrace.h>
@@ -101,8 +102,13 @@ bool SetLimit(int resource, long value) {
   const Limits& limits = command.limits;
   if (!SetLimit(RLIMIT_FSIZE, limits.file_size) ||
       !SetLimit(RLIMIT_NOFILE, limits.free_descriptors < 0 ? -1 : 3L + limits.free_descriptors) ||
-      !SetLimit(RLIMIT_AS, limits.address_space_kib < 0 ? -1 : limits.address_space_kib * 1024)) {
+      !SetLimit(RLIMIT_AS, limits.address_space_kib < 0 ? -1 : limits.address_space_kib * 1024) ||
+      !SetLimit(RLIMIT_NPROC, limits.processes)) {
     _exit(126);
+  }
+  if (command.user >= 0) {
+    const auto id = static_cast<uid_t>(command.user);
+    if (setgroups(0, nullptr) != 0 || setgid(id) != 0 || setuid(id) != 0) _exit(126);
   }
   if (command.traced && ptrace(PTRACE_TRACEME, 0, 0, 0) != 0) _exit(126);
   // The alarm clock outlives the exec: a program that waits too long ends

@@ -18,6 +18,9 @@ struct Limits {
   int free_descriptors = -1;    // descriptors left beside 0, 1 and 2
   long address_space_kib = -1;  // RLIMIT_AS in KiB
   int seconds = -1;             // the run then ends by SIGALRM
+  // RLIMIT_NPROC: the processes and threads of the run's user, its own
+  // included.  Root is not held to it: see Command::user.
+  long processes = -1;
 };
 
 // Where standard output or standard error goes.
@@ -53,6 +56,9 @@ struct Command {
   // Stops at its exec as a traced child of this process (PTRACE_TRACEME),
   // for the caller to trace between StartProgram and FinishProgram.
   bool traced = false;
+  // Runs as this user id, with the group id of the same number and no
+  // other groups (this process must be root); -1: as this process.
+  long user = -1;
 };
 
 // What came of a run.

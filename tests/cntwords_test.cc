@@ -478,6 +478,45 @@ TEST(PartialCountsTest, PartsMergeIntoTheWholeUnderEveryRule) {
   }
 }
 
+// Partial counts in any order merge into the count of the whole: files in
+// cntwords' own order, one sorted by count, two joined on standard input;
+// small and large enough to be merged in ranges on several threads.
+TEST(PartialCountsTest, PartialsInAnyOrderMergeIntoTheWhole) {
+  for (int copies : {1, 40}) {
+    SCOPED_TRACE(std::to_string(copies) + " copies of the corpus");
+    const Folder folder;
+    std::string text;
+    for (int i = 0; i < copies; ++i) {
+      text += Corpus();
+      for (int k = 0; k < 4000; ++k) {
+        for (int n = i * 4000 + k; n > 0; n /= 26) text += static_cast<char>('a' + n % 26);
+        text += k % 10 == 9 ? "\n" : " ";
+      }
+    }
+    folder.Put(Parts(text, 4));
+    folder.Put({{"WHOLE.TXT", text}});
+    for (int i = 0; i < 4; ++i) {
+      const std::string n = std::to_string(i);
+      std::vector<std::string> args = {"--format=tsv", "-o", Cat({"P", n, ".TSV"}),
+                                       Cat({"P", n, ".TXT"})};
+      if (i == 1) args.push_back("--sort=freq");
+      ASSERT_EQ(Cntwords(folder.path(), args).status, 0);
+    }
+    const ProgramRun whole = Cntwords(folder.path(), {"--format=tsv", "WHOLE.TXT"});
+    const ProgramRun files = Cntwords(
+        folder.path(), {"--merge", "--format=tsv", "P0.TSV", "P1.TSV", "P2.TSV", "P3.TSV"});
+    EXPECT_EQ(files.status, 0) << files.err;
+    EXPECT_EQ(files.out, whole.out);
+    const ProgramRun joined = RunIn(
+        folder.path(), "/bin/sh",
+        {"-c",
+         Cat({"cat P3.TSV P0.TSV | '", CNTWORDS_PATH,
+              "' --merge --format=tsv --memory=16K --temporary-directory=. P2.TSV - P1.TSV"})});
+    EXPECT_EQ(joined.status, 0) << joined.err;
+    EXPECT_EQ(joined.out, whole.out);
+  }
+}
+
 // --- what a run prints and its exit status ---
 
 // A distinct word of letters for each number: A, B, ..., Z, BA, BB, ...
@@ -557,6 +596,12 @@ const StatusCase kStatusCases[] = {
      {"--merge", "P.TSV", "Q.TSV"},
      "",
      "cntwords: P.TSV:2: no tab between word and count\n",
+     2},
+    {"a partial count cut short: its last line has no line end",
+     {{"P.TSV", "A\t1\nB\t12\n"}, {"Q.TSV", "A\t1\nB\t1"}},
+     {"--merge", "P.TSV", "Q.TSV"},
+     "",
+     "cntwords: Q.TSV:2: a last line without its line end: the file was cut short\n",
      2},
     {"a sum of partial counts beyond 64 bits",
      {{"P.TSV", "A\t18446744073709551615\nB\t1\nA\t1\n"}},

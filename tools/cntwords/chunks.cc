@@ -1,7 +1,9 @@
 #include "tools/cntwords/chunks.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "tools/cntwords/splitter.h"
 #include "tools/cntwords/utf8.h"
@@ -24,6 +26,27 @@ size_t ChunkEnd(const char* data, size_t size) {
     if (n != 0 && KindOf(code_point) == CharKind::kSeparator) return i - 1 + n;
   }
   return 0;
+}
+
+ChunkStorage::~ChunkStorage() {
+  std::free(data_);
+}
+
+void ChunkStorage::Reserve(size_t size) {
+  if (size <= capacity_) return;
+  // Half again as much, so that a chunk that grows as it is read is moved
+  // a few times only.
+  const size_t capacity = std::max(size, capacity_ + capacity_ / 2);
+  void* data = std::realloc(data_, capacity);
+  if (data == nullptr) throw std::bad_alloc();
+  data_ = static_cast<char*>(data);
+  capacity_ = capacity;
+}
+
+void ChunkStorage::Release() {
+  std::free(data_);
+  data_ = nullptr;
+  capacity_ = 0;
 }
 
 size_t LineChunkEnd(const char* data, size_t size) {
@@ -50,16 +73,15 @@ void ChunkReader::HandOut(Chunk& chunk, size_t size) {
 
 bool ChunkReader::Next(Chunk& chunk) {
   size_t want = std::max(chunk_size_, carry_.size());
-  if (chunk.storage.size() < want) chunk.storage.resize(want);
+  chunk.storage.Reserve(want);
   std::memcpy(chunk.storage.data(), carry_.data(), carry_.size());
   chunk.size = carry_.size();
   carry_.clear();
   size_t searched = 0;  // bytes known to hold no place to end
   for (;;) {
-    if (chunk.storage.size() < want) chunk.storage.resize(want);
+    chunk.storage.Reserve(want);
     while (!at_end_ && chunk.size < want) {
-      const size_t n =
-          source_.Read(chunk.storage.data() + chunk.size, chunk.storage.size() - chunk.size);
+      const size_t n = source_.Read(chunk.storage.data() + chunk.size, want - chunk.size);
       if (n == 0) at_end_ = true;
       chunk.size += n;
     }

@@ -13,16 +13,36 @@
 #include <cstddef>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "tools/cntwords/bytesource.h"
 #include "tools/cntwords/messageerror.h"
 
 namespace qm::words {
 
+// Storage that grows with realloc, which moves a large block's pages rather
+// than copying them: a chunk that grows to hold one long word holds it once.
+class ChunkStorage {
+ public:
+  ChunkStorage() = default;
+  ~ChunkStorage();
+  ChunkStorage(const ChunkStorage&) = delete;
+  ChunkStorage& operator=(const ChunkStorage&) = delete;
+
+  char* data() { return data_; }
+  size_t capacity() const { return capacity_; }
+  // Room for at least `size` bytes, those held kept.  Raises std::bad_alloc.
+  void Reserve(size_t size);
+  // Frees the storage.
+  void Release();
+
+ private:
+  char* data_ = nullptr;
+  size_t capacity_ = 0;
+};
+
 // A reusable block of storage and the bytes it holds.
 struct Chunk {
-  std::vector<char> storage;  // its size is the capacity in use
+  ChunkStorage storage;
   size_t size = 0;
 };
 

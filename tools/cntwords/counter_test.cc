@@ -1,6 +1,7 @@
 // Counting in chunks on several workers gives the count of the whole text,
 // wherever the chunks end: inside a multi-byte character, inside a word, in
-// a text with no ASCII separator at all; by every word rule.
+// a text with no ASCII separator at all; by every word rule; and whatever
+// the memory, which only decides how much goes to sorted runs on the way.
 
 #include "tools/cntwords/counter.h"
 
@@ -8,13 +9,18 @@
 #include <unistd.h>
 
 #include <map>
+#include <new>
+#include <random>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "testing/testing.h"
 #include "tools/cntwords/chunks.h"
+#include "tools/cntwords/failinggate.h"
 #include "tools/cntwords/ngrams.h"
+#include "tools/cntwords/runs.h"
 #include "tools/cntwords/splitter.h"
 #include "tools/cntwords/wordfinder.h"
 
@@ -36,16 +42,26 @@ std::map<std::string, uint64_t> Expected(const std::string& text) {
   return counts;
 }
 
-std::map<std::string, uint64_t> Counted(const std::vector<std::string>& texts, int jobs,
-                                        size_t chunk_size, size_t ngrams = 1, WordRule rule = {}) {
-  Counter counter(jobs, chunk_size, rule, ngrams);
+std::vector<Entry> CountedEntries(const std::vector<std::string>& texts,
+                                  const CounterSettings& settings, Order order = Order::kAlpha) {
+  const testing::ScratchFolder scratch;
+  TemporaryFolder folder(scratch.path());
+  Counter counter(settings, folder);
   for (const std::string& text : texts) {
     const int fd = TextDescriptor(text);
     counter.CountInput(fd);
     close(fd);
   }
+  std::vector<Entry> entries = CollectEntries(*counter.Finish(order));
+  EXPECT_EQ(scratch.Entries(), std::vector<std::string>{});
+  return entries;
+}
+
+std::map<std::string, uint64_t> Counted(const std::vector<std::string>& texts, int jobs,
+                                        size_t chunk_size, size_t ngrams = 1, WordRule rule = {}) {
   std::map<std::string, uint64_t> counts;
-  for (const Entry& e : counter.Finish()) {
+  for (const Entry& e : CountedEntries(
+           texts, {.jobs = jobs, .chunk_size = chunk_size, .rule = rule, .ngrams = ngrams})) {
     EXPECT_TRUE(counts.emplace(e.word, e.count).second) << "twice: " << e.word;
   }
   return counts;
@@ -130,6 +146,68 @@ TEST(CounterTest, NgramsOfChunksEndingAnywhereAreThoseOfTheWhole) {
       }
     }
   }
+}
+
+// Words drawn from a vocabulary of `vocabulary`, some of letters beyond
+// ASCII whose full upper-casing meets another word ("straße" and
+// "STRASSE", "ǅ" and "ǆ"), some longer than a table holds, between
+// separators of every kind.
+std::string RandomText(std::mt19937& random, size_t words, size_t vocabulary) {
+  static const char* const kPieces[] = {"a", "b", "ss", "ß", "é", "e\u0301", "ǅ", "ǆ", "Ǆ",
+                                        "o", "-", "’",  "ü", "Я", "я",       "ΐ", "x", "q"};
+  static const char* const kSeparators[] = {" ", "\n", ", ", "\r\n", "。", "\xFF", "1"};
+  std::vector<std::string> words_of(vocabulary);
+  for (size_t i = 0; i < vocabulary; ++i) {
+    std::mt19937 seeded(static_cast<unsigned>(i));
+    const size_t n = i % 97 == 0 ? 3 : 2 + seeded() % 9;
+    for (size_t k = 0; k < n; ++k) words_of[i] += kPieces[seeded() % std::size(kPieces)];
+    if (i == 5) words_of[i] = std::string(70 << 10, 'L');
+  }
+  std::string text;
+  for (size_t w = 0; w < words; ++w) {
+    text += words_of[random() % vocabulary];
+    text += kSeparators[random() % std::size(kSeparators)];
+  }
+  return text;
+}
+
+// The budget decides only how much goes to runs: the entries are those of
+// a count in memory, in either order, on one worker or several.
+TEST(CounterTest, AnyMemoryGivesTheCountOfUnboundedMemory) {
+  std::mt19937 random(11);
+  const std::string text = RandomText(random, 40000, 6000);
+  for (Order order : {Order::kAlpha, Order::kFreq}) {
+    const std::vector<Entry> expected = CountedEntries({text}, {.jobs = 1}, order);
+    ASSERT_GT(expected.size(), 3000u);
+    for (int jobs : {1, 3}) {
+      for (uint64_t memory : {uint64_t{16} << 10, uint64_t{200} << 10}) {
+        EXPECT_EQ(
+            CountedEntries({text}, {.jobs = jobs, .chunk_size = 4096, .memory = memory}, order),
+            expected)
+            << jobs << " jobs, " << memory << " bytes";
+      }
+    }
+  }
+}
+
+// However the memory of a table runs out, the count ends with
+// std::bad_alloc and nothing worse.
+TEST(CounterTest, AFailedAllocationEndsTheCountCleanly) {
+  std::mt19937 random(5);
+  const std::string text = RandomText(random, 20000, 3000);
+  int failed = 0;
+  for (int fail = 1; fail <= 80; fail += 4) {
+    SCOPED_TRACE(fail);
+    FailingGate gate(fail);
+    try {
+      CountedEntries({text}, {.jobs = 3, .chunk_size = 4096, .memory = 64 << 10, .gate = &gate});
+      EXPECT_FALSE(gate.failed());
+    } catch (const std::bad_alloc&) {
+      EXPECT_TRUE(gate.failed());
+      ++failed;
+    }
+  }
+  EXPECT_GT(failed, 10);
 }
 
 TEST(ChunkEndTest, AfterTheLastSeparatorThatCannotChange) {

@@ -16,9 +16,11 @@
 #include <gtest/gtest.h>
 
 #include "testing/cntwordsinput.h"
+#include "testing/testing.h"
 #include "tools/cntwords/chunks.h"
 #include "tools/cntwords/compressed.h"
 #include "tools/cntwords/counter.h"
+#include "tools/cntwords/runs.h"
 
 namespace qm::words {
 namespace {
@@ -137,7 +139,9 @@ TEST(CounterTest, InputsCountedAtOnceOnThreadsOfTheirOwn) {
     }
     texts.push_back(text);
   }
-  Counter one(1, 1 << 10);
+  const testing::ScratchFolder scratch;
+  TemporaryFolder folder(scratch.path());
+  Counter one({.jobs = 1, .chunk_size = 1 << 10}, folder);
   for (const std::string& text : texts) {
     const int fd = MemoryDescriptor(text);
     one.CountInput(fd);
@@ -145,7 +149,7 @@ TEST(CounterTest, InputsCountedAtOnceOnThreadsOfTheirOwn) {
   }
   const Compression formats[] = {Compression::kGzip, Compression::kBzip2, Compression::kXz,
                                  Compression::kZstd, Compression::kNone,  Compression::kGzip};
-  Counter several(3, 1 << 10);
+  Counter several({.jobs = 3, .chunk_size = 1 << 10}, folder);
   const Decoding decoding;
   std::vector<std::thread> readers;
   for (size_t i = 0; i < texts.size(); ++i) {
@@ -158,12 +162,8 @@ TEST(CounterTest, InputsCountedAtOnceOnThreadsOfTheirOwn) {
     });
   }
   for (std::thread& reader : readers) reader.join();
-  std::vector<Entry> expected = one.Finish();
-  std::vector<Entry> got = several.Finish();
-  const auto by_word = [](const Entry& a, const Entry& b) { return a.word < b.word; };
-  std::sort(expected.begin(), expected.end(), by_word);
-  std::sort(got.begin(), got.end(), by_word);
-  EXPECT_EQ(got, expected);
+  EXPECT_EQ(CollectEntries(*several.Finish(Order::kAlpha)),
+            CollectEntries(*one.Finish(Order::kAlpha)));
 }
 
 }  // namespace

@@ -5,15 +5,18 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <memory>
 
+#include "tools/cntwords/entrysource.h"
 #include "tools/cntwords/stopwords.h"
-#include "tools/cntwords/wordcounts.h"
 
 namespace qm::words {
 
-// Drops the entries counted fewer than `min_count` times and those that
-// hold a stop word (HoldsStopWord); the others keep their order.
-void FilterEntries(std::vector<Entry>& entries, uint64_t min_count, const StopWords& stop_words);
+// The entries of `source` (which outlives the result, as `stop_words` do)
+// but those counted fewer than `min_count` times and those that hold a stop
+// word (HoldsStopWord), in the source's order.  It splits as the source
+// does.
+std::unique_ptr<EntrySource> FilteredEntries(EntrySource& source, uint64_t min_count,
+                                             const StopWords& stop_words);
 
 }  // namespace qm::words

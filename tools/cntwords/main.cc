@@ -2,27 +2,27 @@
 // and adds up partial counts.  Usage: cntwords [OPTION]... [FILE]...
 
 #include <fcntl.h>
-#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
-#include <utility>
 #include <vector>
 
 #include "core/errors.h"
 #include "core/optiontable.h"
 #include "core/version.h"
 #include "files/filesystem.h"
-#include "files/linefiles.h"
 #include "run/process.h"
 #include "run/runmain.h"
 #include "run/temporaries.h"
@@ -30,31 +30,22 @@
 #include "tools/cntwords/counter.h"
 #include "tools/cntwords/decoding.h"
 #include "tools/cntwords/filters.h"
+#include "tools/cntwords/freqsort.h"
+#include "tools/cntwords/hostlimits.h"
+#include "tools/cntwords/mergeinputs.h"
 #include "tools/cntwords/messageerror.h"
 #include "tools/cntwords/options.h"
 #include "tools/cntwords/ordered.h"
 #include "tools/cntwords/output.h"
-#include "tools/cntwords/partials.h"
 #include "tools/cntwords/progress.h"
+#include "tools/cntwords/resultsink.h"
+#include "tools/cntwords/runs.h"
 #include "tools/cntwords/stopwords.h"
 #include "tools/cntwords/usage.h"
+#include "tools/cntwords/writeentries.h"
 
 namespace qm::words {
 namespace {
-
-// Writes all of `text` to `fd`; false with errno set on failure.
-bool WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = fs::Write(fd, text.data(), text.size());
-    if (n < 0) return false;
-    if (n == 0) {
-      errno = ENOSPC;
-      return false;
-    }
-    text.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
 
 void Complain(std::string_view message) {
   std::string line = "cntwords: ";
@@ -69,13 +60,6 @@ std::string DisplayName(const std::string& name) {
 // Reports the failure `error` of the input `name`.
 void ComplainAboutInput(const std::string& name, const MessageError& error) {
   Complain(AboutFile(DisplayName(name), error));
-}
-
-int ProcessorCount() {
-  cpu_set_t set;
-  if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
-  const unsigned n = std::thread::hardware_concurrency();
-  return n == 0 ? 1 : static_cast<int>(n);
 }
 
 // The status of the input `name` into `st`; 0, or -1 with errno set.
@@ -184,17 +168,38 @@ void ReportCounted(const std::string& name, const Counted& counted, ProgressLine
   }
 }
 
-// Counts the words of every input, several at once where ReadersAtOnce
-// allows, and reports each in the order of the inputs; a file that fails
-// is reported and `status` set, and the others are still read, so that
-// each failure is reported.
-std::vector<Entry> CountInputs(const Options& options, const std::vector<std::string>& inputs,
-                               bool input_closed, int& status) {
-  ProgressLine progress(options.progress, InputSize(inputs));
-  Counter counter(options.jobs, kDefaultChunkSize, options.rule, options.ngrams.value_or(1));
-  const size_t readers = ReadersAtOnce(inputs, options.jobs);
+// The memory the counts may take: --memory, or a quarter of what there is.
+uint64_t MemoryBudget(const std::optional<MemorySize>& size) {
+  if (size && !size->percent) return size->amount;
+  uint64_t available = MemoryAvailable();
+  if (available == 0) available = uint64_t{4} << 30;  // not known: as a small machine
+  return size ? available / 100 * size->amount : available / 4;
+}
+
+// The words of every input, counted, in the order asked for; null when an
+// input failed.  Several inputs are read at once where ReadersAtOnce
+// allows, and each is reported in the order of the inputs; a file that
+// fails is reported and `status` set, and the others are still read, so
+// that each failure is reported.
+std::unique_ptr<EntrySource> CountInputs(const Options& options, uint64_t memory,
+                                         const std::vector<std::string>& inputs, bool input_closed,
+                                         TemporaryFolder& folder, int& status) {
+  const unsigned long long size = InputSize(inputs);
+  ProgressLine progress(options.progress, size);
+  // A small text known in advance takes fewer workers: a chunk's work
+  // does not pay for a thread.
+  int jobs = options.jobs;
+  if (size != 0) {
+    const unsigned long long chunks = size / kDefaultChunkSize + 1;
+    jobs = static_cast<int>(
+        std::min<unsigned long long>(static_cast<unsigned long long>(jobs), chunks));
+  }
+  Counter counter(
+      {.jobs = jobs, .memory = memory, .rule = options.rule, .ngrams = options.ngrams.value_or(1)},
+      folder);
+  const size_t readers = ReadersAtOnce(inputs, jobs);
   // The readers share the jobs: inputs read at once are their own threads.
-  const Decoding decoding{options.encoding, std::max(1, options.jobs / static_cast<int>(readers))};
+  const Decoding decoding{options.encoding, std::max(1, jobs / static_cast<int>(readers))};
   std::mutex mutex;  // the progress line, standard error, and the bytes read in all
   unsigned long long read_in_all = 0;
   std::vector<Counted> counted(inputs.size());
@@ -215,31 +220,18 @@ std::vector<Entry> CountInputs(const Options& options, const std::vector<std::st
         ReportCounted(inputs[i], counted[i], progress, status);
       });
   progress.Finish();
-  return counter.Finish();
+  // A run that failed writes nothing: its count would lack what was not read.
+  if (status != kStatusSuccess) return nullptr;
+  return counter.Finish(options.order);
 }
 
-// Adds up the partial counts of every input, as CountInputs does.
-std::vector<Entry> MergeInputs(const std::vector<std::string>& inputs, bool input_closed,
-                               int& status) {
-  WordCounts counts;
-  for (const std::string& name : inputs) {
-    const int fd = OpenInput(name, input_closed);
-    if (fd < 0) {
-      status = kStatusError;
-      continue;
-    }
-    try {
-      AddPartialCounts(fd, counts);
-    } catch (const MessageError& error) {
-      ComplainAboutInput(name, error);
-      status = kStatusError;
-    }
-    CloseInput(fd);
-  }
-  std::vector<Entry> entries;
-  entries.reserve(counts.size());
-  for (auto& [word, n] : counts) entries.push_back({word, n});
-  return entries;
+// The entries of `source` that --min-count and --stop-words keep: `source`
+// itself when neither is given, else a filter over it kept in `filter`.
+EntrySource& Kept(EntrySource& source, const Options& options, const StopWords& stop_words,
+                  std::unique_ptr<EntrySource>& filter) {
+  if (!options.min_count && stop_words.empty()) return source;
+  filter = FilteredEntries(source, options.min_count.value_or(1), stop_words);
+  return *filter;
 }
 
 // Reads the stop words of the file `name` into `stop_words`, as an input is
@@ -258,30 +250,75 @@ bool ReadStopWordsFile(const std::string& name, bool input_closed, StopWords& st
   return read;
 }
 
-// Writes `text` to standard output; false after a complaint.  A standard
-// output that was closed at the start (`output_closed`) is not written: the
-// null device in its place would take the text.
-bool WriteStandardOutput(std::string_view text, bool output_closed) {
-  if (!output_closed && WriteAll(STDOUT_FILENO, text)) return true;
-  Complain(AboutFile("standard output", SystemCallError(output_closed ? EBADF : errno)));
-  return false;
+// Warns of the legacy limits the result goes beyond, and puts it in place.
+int CommitResult(const Options& options, const ListFigures& figures, ResultSink& sink) {
+  if (options.format == Format::kCnt) {
+    for (const std::string& warning : LegacyLimitWarnings(figures)) {
+      Complain("warning: " + warning);
+    }
+  }
+  if (const std::optional<std::string> failure = sink.Commit()) {
+    Complain(*failure);
+    return kStatusError;
+  }
+  return kStatusSuccess;
 }
 
-// Writes the result: to standard output, or replacing the file `output`
-// whole.  False after a complaint.
-bool WriteResult(const std::optional<std::string>& output, std::string_view text,
-                 bool output_closed) {
-  if (!output) return WriteStandardOutput(text, output_closed);
-  try {
-    OpenFile(1, *output, FileMode::Writing);
-    PrintText(1, text);
-    CloseFile(1);
-    return true;
-  } catch (const NumberedError& error) {
-    CloseAllFiles();  // the temporary goes; the file keeps what it held
-    Complain(AboutFile(*output, WriterError(error.number(), error.cause())));
-    return false;
+// Counts the words of the inputs and writes the result.
+int RunCount(const Options& options, const StopWords& stop_words,
+             const std::vector<std::string>& inputs, uint64_t memory, TemporaryFolder& folder,
+             const ClosedStandardDescriptors& closed, size_t held) {
+  int status = kStatusSuccess;
+  const std::unique_ptr<EntrySource> source =
+      CountInputs(options, memory, inputs, closed.input, folder, status);
+  if (status != kStatusSuccess) return status;
+  std::unique_ptr<EntrySource> filter;
+  EntrySource& kept = Kept(*source, options, stop_words, filter);
+  const std::unique_ptr<ResultSink> sink =
+      MakeResultSink(options.output, closed.output, held, folder);
+  const ListFigures figures = WriteEntries(kept, options.format, options.total, *sink, options.top,
+                                           static_cast<size_t>(options.jobs), held / 2);
+  return CommitResult(options, figures, *sink);
+}
+
+// Adds up the partial counts of the inputs and writes the result.  The
+// inputs are read as the result is written; an input that turns out to be
+// out of order makes the result start again.
+int RunMerge(const Options& options, const StopWords& stop_words,
+             const std::vector<std::string>& inputs, uint64_t memory, TemporaryFolder& folder,
+             const ClosedStandardDescriptors& closed, size_t held) {
+  PartialsMerge merge(inputs, closed.input, memory, folder);
+  const std::unique_ptr<ResultSink> sink =
+      MakeResultSink(options.output, closed.output, held, folder);
+  ListFigures figures;
+  for (;;) {
+    try {
+      const std::unique_ptr<EntrySource> merged = merge.Entries();
+      std::unique_ptr<EntrySource> filter;
+      EntrySource& kept = Kept(*merged, options, stop_words, filter);
+      std::unique_ptr<EntrySource> by_frequency;
+      if (options.order == Order::kFreq) {
+        by_frequency = SortedByFrequency(kept, memory > held ? memory - held : memory, folder,
+                                         static_cast<size_t>(options.jobs));
+      }
+      figures = WriteEntries(by_frequency ? *by_frequency : kept, options.format, options.total,
+                             *sink, options.top, static_cast<size_t>(options.jobs), held / 2);
+      // Past --top, the rest is still read: each failure is found.
+      if (options.top) {
+        while (merged->Next()) {
+        }
+      }
+      break;
+    } catch (const MergeRestart&) {
+      sink->Reset();
+    }
   }
+  const std::vector<PartialsMerge::Failure> failures = merge.failures();
+  for (const PartialsMerge::Failure& failure : failures) {
+    ComplainAboutInput(failure.name, failure.error);
+  }
+  if (!failures.empty()) return kStatusError;
+  return CommitResult(options, figures, *sink);
 }
 
 int Run(const std::vector<std::string>& args, const ClosedStandardDescriptors& closed) {
@@ -295,10 +332,20 @@ int Run(const std::vector<std::string>& args, const ClosedStandardDescriptors& c
   }
   if (options.help || options.version) {
     const std::string text = options.help ? UsageText(CntwordsTable()) : VersionText("cntwords");
-    return WriteStandardOutput(text, closed.output) ? kStatusSuccess : kStatusError;
+    if (!closed.output && WriteAll(STDOUT_FILENO, text)) return kStatusSuccess;
+    Complain(AboutFile("standard output", SystemCallError(closed.output ? EBADF : errno)));
+    return kStatusError;
   }
 
-  if (options.jobs == 0) options.jobs = ProcessorCount();
+  if (options.jobs == 0) options.jobs = ProcessorsAvailable();
+  const uint64_t memory = MemoryBudget(options.memory);
+  TemporaryFolder folder(TemporaryFolder::PathFor(options.temporary_directory, getenv("TMPDIR")));
+  // A folder named on the command line is checked at once; TMPDIR and /tmp
+  // only when a temporary is needed.
+  if (!options.temporary_directory.empty()) folder.Check();
+  // The result to standard output waits in memory up to an eighth of the
+  // budget (32 MiB at most), beyond that in a temporary.
+  const auto held = static_cast<size_t>(std::clamp<uint64_t>(memory / 8, 64 << 10, 32 << 20));
   // Read before the texts, whose count would be of no use without them.
   StopWords stop_words;
   if (options.stop_words && !ReadStopWordsFile(*options.stop_words, closed.input, stop_words)) {
@@ -306,36 +353,24 @@ int Run(const std::vector<std::string>& args, const ClosedStandardDescriptors& c
   }
   std::vector<std::string> inputs = options.files;
   if (inputs.empty()) inputs.emplace_back("-");
-  int status = kStatusSuccess;
-  std::vector<Entry> entries = options.merge ? MergeInputs(inputs, closed.input, status)
-                                             : CountInputs(options, inputs, closed.input, status);
-  // A run that failed writes nothing: its count would lack what was not read.
-  if (status != kStatusSuccess) return status;
-  FilterEntries(entries, options.min_count.value_or(1), stop_words);
-  SortEntries(entries, options.order, static_cast<size_t>(options.jobs));
-  if (options.top && *options.top < entries.size()) entries.resize(*options.top);
-  if (options.format == Format::kCnt) {
-    for (const std::string& warning : LegacyLimitWarnings(entries)) {
-      Complain("warning: " + warning);
-    }
-  }
-  const bool written = WriteResult(
-      options.output, FormatEntries(entries, options.format, options.total), closed.output);
-  return written ? kStatusSuccess : kStatusError;
+  return options.merge ? RunMerge(options, stop_words, inputs, memory, folder, closed, held)
+                       : RunCount(options, stop_words, inputs, memory, folder, closed, held);
 }
 
 // Run on the command line `argc`, `argv`, leaving alone the standard
-// descriptors that were `closed` at the start.  A failure that is none of
-// cntwords' own (memory ran out, a thread could not start) ends the run with
-// "cntwords: " and what it says, status kStatusError: the run wrapper would
-// report it on standard output, in the legacy tools' words.
+// descriptors that were `closed` at the start.  A failure of a resource
+// (memory ran out, a thread could not start, a temporary could not be
+// written) ends the run with one line, status kStatusError: the run wrapper
+// would report it on standard output, in the legacy tools' words.
 int RunReportingFailures(int argc, char** argv, const ClosedStandardDescriptors& closed) {
   try {
     return Run(std::vector<std::string>(argv + 1, argv + argc), closed);
+  } catch (const std::bad_alloc&) {
+    Complain("memory exhausted");
   } catch (const std::exception& failure) {
     Complain(failure.what());
-    return kStatusError;
   }
+  return kStatusError;
 }
 
 }  // namespace

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "tools/cntwords/splitter.h"
-#include "tools/cntwords/wordcounts.h"
 #include "tools/cntwords/wordfinder.h"
 
 namespace qm::words {
@@ -50,9 +49,17 @@ void ForEachNgram(std::string_view text, size_t n, Found&& found) {
       found);
 }
 
-// Counts the n-grams of `text` into `counts` under their keys, as CountText
-// counts words: of the words `finder` finds by its rule.
-void CountNgrams(std::string_view text, size_t n, WordFinder& finder, WordCounts& counts);
+// Calls `found(key)` for each n-gram of `text`, in order, of the words that
+// `finder` finds by its rule.
+template <typename Found>
+void ForEachNgramOf(std::string_view text, size_t n, WordFinder& finder, Found&& found) {
+  ForEachNgramOf(
+      text, n,
+      [&finder](std::string_view line, auto&& add) {
+        finder.ForEachWordOf(line, [&add](std::string_view word) { add(word); });
+      },
+      found);
+}
 
 // The n-grams of `text`, fully upper-cased, in order.
 std::vector<std::string> SplitNgrams(std::string_view text, size_t n);

@@ -47,15 +47,18 @@ TEST(NgramsTest, OfOneWordAreTheWords) {
   EXPECT_EQ(SplitNgrams(text, 1), SplitWords(text));
 }
 
-TEST(NgramsTest, CountedUnderTheWordsOfTheRule) {
-  WordFinder finder(WordRule{});
-  WordCounts counts;
-  CountNgrams("the cat the cat\nthe café", 2, finder, counts);
-  EXPECT_EQ(counts, (WordCounts{{"THE CAT", 2}, {"CAT THE", 1}, {"THE CAFÉ", 1}}));
-  WordFinder segmenting(WordRule{Segmentation::kUax29, Normalization::kNone});
-  WordCounts segmented;
-  CountNgrams("R2D2 is here\ncan't stop", 2, segmenting, segmented);
-  EXPECT_EQ(segmented, (WordCounts{{"R2D2 IS", 1}, {"IS HERE", 1}, {"CAN'T STOP", 1}}));
+TEST(NgramsTest, FormedOfTheWordsOfTheRule) {
+  const auto ngrams = [](WordRule rule, std::string_view text) {
+    WordFinder finder(rule);
+    std::vector<std::string> found;
+    ForEachNgramOf(text, 2, finder, [&](std::string_view key) { found.emplace_back(key); });
+    return found;
+  };
+  EXPECT_EQ(ngrams(WordRule{}, "the cat the\nthe café"),
+            (std::vector<std::string>{"THE CAT", "CAT THE", "THE CAFÉ"}));
+  EXPECT_EQ(
+      ngrams(WordRule{Segmentation::kUax29, Normalization::kNone}, "R2D2 is here\ncan't stop"),
+      (std::vector<std::string>{"R2D2 IS", "IS HERE", "CAN'T STOP"}));
 }
 
 }  // namespace

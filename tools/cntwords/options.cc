@@ -1,8 +1,10 @@
 #include "tools/cntwords/options.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <string_view>
+#include <vector>
 
 #include "core/optiontable.h"
 #include "tools/cntwords/encodings.h"
@@ -12,14 +14,18 @@ namespace qm::words {
 
 namespace {
 
+MessageError InvalidArgument(std::string_view option, std::string_view text) {
+  return MessageError("invalid argument '" + std::string(text) + "' for '" + std::string(option) +
+                      "'");
+}
+
 // A whole decimal number from `low` up, or MessageError.
 uint64_t ParseNumber(std::string_view option, std::string_view text, uint64_t low) {
   uint64_t n = 0;
   const char* end = text.data() + text.size();
   const auto [stop, error] = std::from_chars(text.data(), end, n);
   if (text.empty() || text[0] == '+' || stop != end || error != std::errc() || n < low) {
-    throw MessageError("invalid argument '" + std::string(text) + "' for '" + std::string(option) +
-                       "'");
+    throw InvalidArgument(option, text);
   }
   return n;
 }
@@ -143,6 +149,11 @@ void Apply(Options& options, std::string_view name, std::string_view value) {
     options.rule.normalization = ParseNormalization(value);
   } else if (name == "encoding") {
     options.encoding = ParseEncoding(value);
+  } else if (name == "memory") {
+    options.memory = ParseMemorySize(option, value);
+  } else if (name == "temporary-directory") {
+    if (value.empty()) throw MessageError("an empty name for '--temporary-directory'");
+    options.temporary_directory = std::string(value);
   }
 }
 
@@ -170,6 +181,29 @@ void CheckTogether(const Options& options) {
 }
 
 }  // namespace
+
+MemorySize ParseMemorySize(std::string_view option, std::string_view text) {
+  uint64_t n = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, n);
+  if (text.empty() || text[0] < '0' || text[0] > '9' || error != std::errc() || n == 0 ||
+      end - stop > 1) {
+    throw InvalidArgument(option, text);
+  }
+  const char unit = stop == end ? 'K' : *stop;
+  if (unit == '%') {
+    if (n > 100) throw InvalidArgument(option, text);
+    return {n, true};
+  }
+  static constexpr std::string_view kUnits = "bKMGT";
+  const size_t power = kUnits.find(unit == 'b' ? unit : static_cast<char>(std::toupper(unit)));
+  if (power == std::string_view::npos) throw InvalidArgument(option, text);
+  for (size_t i = 0; i < power; ++i) {
+    if (n > UINT64_MAX / 1024) throw InvalidArgument(option, text);
+    n *= 1024;
+  }
+  return {n, false};
+}
 
 Options ParseOptions(const std::vector<std::string>& args) {
   Options options;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/cntwords/messageerror.h"
@@ -15,6 +16,14 @@
 namespace qm::words {
 
 enum class ProgressMode { kAuto, kOn, kOff };
+
+// --memory=SIZE: a number of bytes, or a share of the memory.
+struct MemorySize {
+  uint64_t amount = 0;
+  bool percent = false;  // `amount` percent of the memory there is
+
+  bool operator==(const MemorySize&) const = default;
+};
 
 struct Options {
   bool help = false;
@@ -36,8 +45,17 @@ struct Options {
   std::optional<std::string> stop_words;  // the file of words left out
   bool total = false;
 
+  // Where the counts are held.
+  std::optional<MemorySize> memory;  // none: a quarter of the memory
+  std::string temporary_directory;   // empty: TMPDIR, else /tmp
+
   bool operator==(const Options&) const = default;
 };
+
+// SIZE as sort -S takes it: a whole number and a unit, b for bytes, K, M, G
+// or T (k, m, g, t too) for 1024 bytes and its powers, % for a share of the
+// memory (1 to 100); no unit is K.  Raises MessageError naming `option`.
+MemorySize ParseMemorySize(std::string_view option, std::string_view text);
 
 // The options of `args` (the arguments after the program's name).  Raises
 // MessageError for a command line that cannot be followed, its reason

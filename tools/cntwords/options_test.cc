@@ -61,6 +61,10 @@ TEST(OptionsTest, Accepted) {
 
   EXPECT_EQ(parse({"--encoding=latin1"}).encoding, "latin1");
   EXPECT_EQ(parse({"--enc", "UTF-16"}).encoding, "UTF-16");
+  o = parse({"--memory=512M", "--temporary-directory", "/var/tmp", "--mem", "25%"});
+  EXPECT_EQ(o.memory, (MemorySize{25, true}));
+  EXPECT_EQ(o.temporary_directory, "/var/tmp");
+  EXPECT_EQ(parse({"--memory", "2g"}).memory, (MemorySize{uint64_t{2} << 30, false}));
 
   EXPECT_TRUE(parse({"x", "--help"}).help);
   EXPECT_TRUE(parse({"--vers"}).version);
@@ -109,6 +113,12 @@ TEST(OptionsTest, Refused) {
       {{"--encoding="},
        "invalid argument '' for '--encoding' (an encoding such as ISO-8859-1, windows-1252 or "
        "UTF-16)"},
+      {{"--memory=0"}, "invalid argument '0' for '--memory'"},
+      {{"--memory=1.5G"}, "invalid argument '1.5G' for '--memory'"},
+      {{"--memory=1X"}, "invalid argument '1X' for '--memory'"},
+      {{"--memory=101%"}, "invalid argument '101%' for '--memory'"},
+      {{"--memory=99999999999T"}, "invalid argument '99999999999T' for '--memory'"},
+      {{"--temporary-directory="}, "an empty name for '--temporary-directory'"},
   };
   for (const Case& c : cases) {
     try {
@@ -134,6 +144,12 @@ TEST(OptionsTest, AbbreviationsOfTheOlderOptionsKeepTheirMeaning) {
       {"--st=x", [](Options& o) { o.stop_words.emplace("x"); }},
       {"--m", [](Options& o) { o.merge = true; }},
       {"--mi=2", [](Options& o) { o.min_count = 2; }},
+      {"--me", [](Options& o) { o.merge = true; }},
+      {"--mem=1G",
+       [](Options& o) {
+         o.memory = MemorySize{uint64_t{1} << 30, false};
+       }},
+      {"--te=/t", [](Options& o) { o.temporary_directory = "/t"; }},
       {"--n", [](Options& o) { o.progress = ProgressMode::kOff; }},
       {"--ng=2", [](Options& o) { o.ngrams = 2; }},
   };
@@ -163,6 +179,25 @@ TEST(OptionsTest, AbbreviationsOfTheWordRulesKeepTheirMeaning) {
 std::string AnyValueOf(const OptionEntry& entry) {
   if (entry.value.empty()) return "";
   return entry.value == "NAME" ? "ISO-8859-1" : "2";
+}
+
+TEST(OptionsTest, MemorySizesAsSortTakesThem) {
+  struct Case {
+    const char* text;
+    uint64_t bytes;
+  } cases[] = {
+      {"1", 1024},  // no unit: KiB
+      {"100b", 100},
+      {"64K", 64 << 10},
+      {"64k", 64 << 10},
+      {"512M", uint64_t{512} << 20},
+      {"3G", uint64_t{3} << 30},
+      {"1T", uint64_t{1} << 40},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ParseMemorySize("--memory", c.text), (MemorySize{c.bytes, false})) << c.text;
+  }
+  EXPECT_EQ(ParseMemorySize("--memory", "100%"), (MemorySize{100, true}));
 }
 
 // Every spelling of the option table is read, with each of its choices, and

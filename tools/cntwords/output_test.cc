@@ -1,5 +1,5 @@
-// The order and the formats of the written list, and the warnings for what
-// the legacy tools cannot read.
+// The formats of the written list, and the warnings for what the legacy
+// tools cannot read.
 
 #include "tools/cntwords/output.h"
 
@@ -7,38 +7,6 @@
 
 namespace qm::words {
 namespace {
-
-std::vector<Entry> Sample() {
-  return {{"ÉTÉ", 2}, {"DON-T", 3}, {"B", 3}, {"DON'T", 1}, {"A", 3}, {"AB", 1}, {"Z", 2}};
-}
-
-TEST(OutputTest, Orders) {
-  std::vector<Entry> entries = Sample();
-  SortEntries(entries, Order::kAlpha);
-  EXPECT_EQ(entries,
-            (std::vector<Entry>{
-                {"A", 3}, {"AB", 1}, {"B", 3}, {"DON'T", 1}, {"DON-T", 3}, {"Z", 2}, {"ÉTÉ", 2}}));
-  SortEntries(entries, Order::kFreq);
-  EXPECT_EQ(entries,
-            (std::vector<Entry>{
-                {"A", 3}, {"B", 3}, {"DON-T", 3}, {"Z", 2}, {"ÉTÉ", 2}, {"AB", 1}, {"DON'T", 1}}));
-}
-
-TEST(OutputTest, ParallelSortAgreesWithOneThread) {
-  std::vector<Entry> entries;
-  for (uint64_t i = 0; i < 50000; ++i) {
-    entries.push_back({std::to_string((i * 7919) % 50000), i % 13 + 1});
-  }
-  for (Order order : {Order::kAlpha, Order::kFreq}) {
-    std::vector<Entry> one = entries;
-    SortEntries(one, order, 1);
-    for (size_t threads : {2u, 3u, 7u, 16u}) {
-      std::vector<Entry> many = entries;
-      SortEntries(many, order, threads);
-      EXPECT_EQ(many, one) << threads << " threads";
-    }
-  }
-}
 
 TEST(OutputTest, Formats) {
   const std::vector<Entry> entries = {{"ROCK’N’ROLL", 2}, {"THE", 18446744073709551615u}};
@@ -58,6 +26,10 @@ TEST(OutputTest, Formats) {
     EXPECT_EQ(FormatEntries({}, format), "");
   }
   EXPECT_EQ(FormatEntries({}, Format::kJson), "[]\n");
+  // A word larger than the writer's buffer goes out whole.
+  const std::string large(3 << 20, 'W');
+  EXPECT_EQ(FormatEntries({{"A", 1}, {large, 2}}, Format::kCnt), "A, 1\r\n" + large + ", 2\r\n");
+  EXPECT_EQ(FormatEntries({{large, 2}}, Format::kJson), "[\n[\"" + large + "\", 2]\n]\n");
 }
 
 // The total line is of a form that no reader of the format takes for an

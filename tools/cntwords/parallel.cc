@@ -2,10 +2,14 @@
 
 #include <exception>
 #include <mutex>
-#include <thread>
+#include <string>
 #include <vector>
 
 namespace qm::words {
+
+MessageError ThreadStartError(const std::system_error& error) {
+  return MessageError("cannot start a thread: " + error.code().message());
+}
 
 void RunParallel(size_t n, const std::function<void(size_t)>& work) {
   std::mutex mutex;
@@ -19,7 +23,14 @@ void RunParallel(size_t n, const std::function<void(size_t)>& work) {
     }
   };
   std::vector<std::thread> threads;
-  for (size_t i = 1; i < n; ++i) threads.emplace_back(run, i);
+  try {
+    threads.reserve(n);
+    for (size_t i = 1; i < n; ++i) threads.push_back(StartThread([&run, i] { run(i); }));
+  } catch (...) {
+    // The threads started must end before their work goes out of scope.
+    for (std::thread& thread : threads) thread.join();
+    throw;
+  }
   if (n > 0) run(0);
   for (std::thread& thread : threads) thread.join();
   if (failure) std::rethrow_exception(failure);

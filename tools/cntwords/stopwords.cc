@@ -6,7 +6,6 @@
 #include "files/filesystem.h"
 #include "tools/cntwords/utf8.h"
 #include "tools/cntwords/wordchars.h"
-#include "tools/cntwords/wordcounts.h"
 
 namespace qm::words {
 
@@ -60,7 +59,10 @@ bool HoldsStopWord(std::string_view word, const StopWords& stop_words) {
   if (stop_words.empty()) return false;
   for (;;) {
     const size_t blank = word.find(' ');
-    if (stop_words.contains(AsKey(word.substr(0, blank)))) return true;
+    const std::string_view first = word.substr(0, blank);
+    // The library's own view type (not std::string_view in Debian's build)
+    // looks up without a copy of the key.
+    if (stop_words.contains(absl::string_view(first.data(), first.size()))) return true;
     if (blank == std::string_view::npos) return false;
     word.remove_prefix(blank + 1);
   }

@@ -11,7 +11,7 @@
 
 namespace qm::words {
 
-// Upper-cased as words are; lookups take a view (KeyView) without a copy.
+// Upper-cased as words are.
 using StopWords = absl::flat_hash_set<std::string>;
 
 // The stop words of `text`, a stop-word file's bytes.  Each line holds one

@@ -75,15 +75,29 @@ constexpr OptionEntry kEntries[] = {
     {.spellings = "--ngrams",
      .value = "N",
      .help = "count the runs of N words within a line instead of words\n(not with --merge)"},
+    {.spellings = "--memory",
+     .value = "SIZE",
+     .help = "hold at most SIZE of counts in memory, the rest in\n"
+             "sorted temporary files (as sort -S: 512M, 2G, 25%;\n"
+             "default: a quarter of the memory)"},
+    {.spellings = "--temporary-directory",
+     .value = "DIR",
+     .help = "the folder of the temporary files\n(default: TMPDIR, else /tmp)",
+     .completion = Completion::kFolder},
     {.spellings = "--help", .help = "print this text"},
     {.spellings = "--version", .help = "print the version"},
     {.reading = Reading::kOperand, .value = "FILE", .completion = Completion::kAnyFile},
+    {.reading = Reading::kEnvironment,
+     .spellings = "TMPDIR",
+     .help = "the folder of the temporary files, without\n--temporary-directory"},
 };
 
 constexpr ExitStatus kStatuses[] = {
     {0, "the result was written"},
     {1, "a usage error"},
-    {2, "a file could not be read or written; nothing was written"},
+    {2,
+     "a file could not be read or written, or memory, threads or the\n"
+     "temporary folder failed; nothing was written"},
 };
 
 constexpr OptionTable kTable{
@@ -98,6 +112,7 @@ constexpr OptionTable kTable{
         "written with --format=tsv.\n",
     .entries = kEntries,
     .column = 19,
+    .environment_column = 19,
     .statuses = kStatuses,
     .see_also = "cntwords(1)",
 };

@@ -120,14 +120,10 @@ WordFinder::WordFinder(WordRule rule, size_t piece_limit)
 
 WordFinder::~WordFinder() = default;
 
-void WordFinder::Count(std::string_view text, WordCounts& counts) {
-  if (rule_.IsDefault()) {
-    CountText(text, counts, buffer_);
-    return;
+void WordFinder::Trim(size_t bytes) {
+  for (std::string* storage : {&buffer_, &normalized_, &key_}) {
+    if (storage->capacity() > bytes) *storage = std::string();
   }
-  // Counts of words read from text cannot reach 64 bits: 2^64 words would
-  // take more bytes than any input holds.
-  ForEach(text, [&counts](std::string_view key) { AddCount(counts, key, 1); });
 }
 
 std::vector<std::string> WordFinder::Words(std::string_view text) {

@@ -23,7 +23,6 @@
 
 #include <absl/functional/function_ref.h>
 
-#include "tools/cntwords/wordcounts.h"
 #include "tools/cntwords/wordrule.h"
 
 namespace qm::words {
@@ -42,10 +41,7 @@ class WordFinder {
   WordFinder(const WordFinder&) = delete;
   WordFinder& operator=(const WordFinder&) = delete;
 
-  // Counts the words of `text` into `counts`.  A finder serves one thread.
-  void Count(std::string_view text, WordCounts& counts);
-
-  // The words of `text`, in order.
+  // The words of `text`, in order.  A finder serves one thread.
   std::vector<std::string> Words(std::string_view text);
 
   using Found = absl::FunctionRef<void(std::string_view)>;
@@ -53,6 +49,9 @@ class WordFinder {
   // Calls `found` with each word of `text`, in order (a view, valid until
   // the next call).
   void ForEachWordOf(std::string_view text, Found found) { ForEach(text, found); }
+
+  // Frees the working storage that went beyond `bytes` (for a long word).
+  void Trim(size_t bytes);
 
  private:
   struct Icu;

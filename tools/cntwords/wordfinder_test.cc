@@ -109,12 +109,6 @@ TEST_P(WordFinderTest, Words) {
     SCOPED_TRACE(RuleName(rule));
     WordFinder finder(rule);
     EXPECT_EQ(finder.Words(GetParam().text), words);
-    WordCounts counts;
-    finder.Count(GetParam().text, counts);
-    std::map<std::string, uint64_t> expected;  // Count's keys are the words
-    for (const std::string& word : words) ++expected[word];
-    const std::map<std::string, uint64_t> counted(counts.begin(), counts.end());
-    EXPECT_EQ(counted, expected);
   }
 }
 
