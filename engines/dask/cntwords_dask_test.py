@@ -62,6 +62,10 @@ class CommandLineTest(unittest.TestCase):
             (["--total", "--min-count=2", "--stop-words=S", "--format=jsonl", "a"],
              dict(final_args=["--total", "--min-count=2", "--stop-words=S", "--format=jsonl"],
                   map_args=[], stop_words="S")),
+            # Where each cntwords holds its counts, in every stage.
+            (["--memory=512M", "--temp", "/var/tmp", "a"],
+             dict(every_args=["--memory=512M", "--temporary-directory=/var/tmp"], map_args=[],
+                  final_args=[])),
             # The last --format is the one written: tsv then cnt goes with --total.
             (["--format=tsv", "--total", "--format=cnt", "a"],
              dict(final_args=["--format=tsv", "--total", "--format=cnt"])),
@@ -115,6 +119,7 @@ class CommandLineTest(unittest.TestCase):
             (["--block-size=1T", "a"], "invalid argument '1T' for '--block-size'"),
             (["--output=", "a"], "an empty name for '--output'"),
             (["--cntwords=", "a"], "an empty name for '--cntwords'"),
+            (["--temporary-directory=", "a"], "an empty name for '--temporary-directory'"),
         ]
         for args, message in cases:
             with self.assertRaises(cd.UsageError, msg=args) as caught:
@@ -140,6 +145,10 @@ class CommandLineTest(unittest.TestCase):
             (["--cntwords=" + CNTWORDS, "--encoding=no-such", "a"], 1, "",
              "cntwords-dask: invalid argument 'no-such' for '--encoding' (an encoding such as "
              "ISO-8859-1, windows-1252 or UTF-16)\n"
+             "Try 'cntwords-dask --help' for more information.\n"),
+            # And the sizes.
+            (["--cntwords=" + CNTWORDS, "--memory=1X", "a"], 1, "",
+             "cntwords-dask: invalid argument '1X' for '--memory'\n"
              "Try 'cntwords-dask --help' for more information.\n"),
         ]
         for args, status, out_begins, err in cases:
@@ -279,9 +288,10 @@ class TasksTest(unittest.TestCase):
         got = cd.count_block(CNTWORDS, [], "t.txt", path, 20, 4)
         self.assertEqual(got, (b"CAF\t1\n", b"cntwords: standard input: warning: 1 byte is not "
                                              b"UTF-8 (counted as a separator)\n"))
-        self.assertEqual(cd.merge_range(CNTWORDS, 0, b"A\t1\nB\t2\n", b"", b"B\t3\n"),
-                         b"A\t1\nB\t5\n")
-        self.assertEqual(cd.merge_range("/nonexistent/cntwords", 0, b"", b""), b"")
+        for args in ([], ["--memory=16K"]):
+            self.assertEqual(cd.merge_range(CNTWORDS, args, 0, b"A\t1\nB\t2\n", b"", b"B\t3\n"),
+                             b"A\t1\nB\t5\n")
+        self.assertEqual(cd.merge_range("/nonexistent/cntwords", [], 0, b"", b""), b"")
 
     def test_a_failed_task_raises_what_went_wrong(self):
         path = self.write("t.txt", b"abc\n")
@@ -301,7 +311,7 @@ class TasksTest(unittest.TestCase):
              "gone.txt: No such file or directory"),
             (lambda: cd.count_block(CNTWORDS, [], "t.txt", path, 2, 4),
              "t.txt, bytes 2 to 6: the file was shortened while it was counted"),
-            (lambda: cd.merge_range(script, 3, b"A\t1\n"),
+            (lambda: cd.merge_range(script, [], 3, b"A\t1\n"),
              "word range 3: %s ended with status 2: cntwords: it broke" % script),
         ]
         for task, message in cases:
@@ -320,9 +330,13 @@ class TasksTest(unittest.TestCase):
         # b.txt ends within a character.
         warnings = one.stderr.decode().replace("cntwords: ", "").splitlines()
         self.assertEqual(len(warnings), 1)
-        for reducers in (1, 3, 8):
+        spills = os.path.join(self.folder.name, "spills")
+        os.mkdir(spills)
+        # Each cntwords within a small budget, its runs in a folder of its own.
+        budget = ["--memory=16K", "--temporary-directory=" + spills]
+        for reducers, held in ((1, []), (3, []), (8, []), (3, budget)):
             settings = cd.parse_command_line(["--block-size=10K", "--reducers=%d" % reducers,
-                                              "--cntwords=" + CNTWORDS] + paths)
+                                              "--cntwords=" + CNTWORDS] + held + paths)
             blocks = cd.file_blocks(settings.files, settings.block_size)
             self.assertGreater(len(blocks), 20)
             client = ClientThatRunsAtOnce()
@@ -331,6 +345,7 @@ class TasksTest(unittest.TestCase):
             sums = [result for name, result in client.done if name == "merge_range"]
             self.assertEqual(len(sums), reducers)
             self.assertEqual(b"".join(sums), whole)
+        self.assertEqual(os.listdir(spills), [])
 
     def test_the_files_warnings_add_up_over_their_blocks(self):
         def undecodable(n):
@@ -428,6 +443,7 @@ class TableTest(unittest.TestCase):
         folder = tempfile.TemporaryDirectory()
         self.addCleanup(folder.cleanup)
         open(os.path.join(folder.name, "x.txt"), "w").close()
+        os.mkdir(os.path.join(folder.name, "sub"))
 
         def complete(*words):
             line = " ".join("'%s'" % w for w in words)
@@ -439,12 +455,12 @@ class TableTest(unittest.TestCase):
 
         offered = {w.rstrip("=") for w in complete("cntwords-dask", "-")}
         self.assertEqual(offered, self.SPELLINGS)
-        self.assertEqual(complete("cntwords-dask", ""), {"x.txt"})
+        self.assertEqual(complete("cntwords-dask", ""), {"x.txt", "sub"})
         for option in cd.OPTIONS:
             name = option.spellings[-1]
             words = {w for w, _ in option.choices}
             if option.value and not words:
-                offered = {"x.txt"} if option.completion == "file" else set()
+                offered = {"file": {"x.txt", "sub"}, "folder": {"sub"}}.get(option.completion, set())
                 for spelling in option.spellings:
                     self.assertEqual(complete("cntwords-dask", spelling, ""), offered, spelling)
             if words:
