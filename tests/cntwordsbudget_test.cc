@@ -170,6 +170,18 @@ void ExpectNoSignalAtAnyLimit(const LimitCase& c, bool as_another_user) {
     chmod(folder.Path("T.TXT").c_str(), 0644);
     chmod(folder.Path("tmp").c_str(), 0777);
   }
+  if (as_another_user) {
+    Command probe;
+    probe.program = CNTWORDS_PATH;
+    probe.args = {"--version"};
+    probe.folder = folder.path();
+    probe.user = 65534;
+    if (RunProgram(probe).status != 0) {
+      GTEST_SKIP() << "user 65534 cannot run " << CNTWORDS_PATH
+                   << " (a folder on its path is closed to others), and root is not held to "
+                      "a limit on processes";
+    }
+  }
   int failed = 0;
   for (const Limits& limits : c.limits) {
     Command command;
