@@ -35,6 +35,9 @@ cases=(
   'cntwords -o my<Tab>'              '$ cntwords -o my\ notes.txt #'
   'cntwords --output=s<Tab>'         '$ cntwords --output=sub/#'
   'cntwords --merge tw<Tab>'         '$ cntwords --merge two\ words/#'
+  'cntwords --mem<Tab><Tab>'         '$ cntwords --memory=#'
+  'cntwords --temporary-directory=s<Tab>' '$ cntwords --temporary-directory=sub/#'
+  'cntwords --temporary-directory=S<Tab>' '$ cntwords --temporary-directory=S#'
   # the legacy tools: "\" between folders, the orders of cntsort
   'cntstat s<Tab>'                   '$ cntstat sub\\#'
   'cntstat sub\\<Tab>'               '$ cntstat sub\\X.CNT #'
