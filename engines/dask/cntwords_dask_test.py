@@ -8,13 +8,13 @@ Usage: cntwords_dask_test.py CNTWORDS_DASK CNTWORDS SOURCE_DIR
 """
 
 import importlib.machinery
-import importlib.util
 import io
 import os
 import re
 import subprocess
 import sys
 import tempfile
+import types
 import unittest
 
 PROGRAM, CNTWORDS, SOURCE_DIR = sys.argv[1:4]
@@ -22,10 +22,11 @@ del sys.argv[1:4]
 
 
 def load_program():
-    loader = importlib.machinery.SourceFileLoader("cntwords_dask", PROGRAM)
-    spec = importlib.util.spec_from_loader("cntwords_dask", loader)
-    module = importlib.util.module_from_spec(spec)
-    loader.exec_module(module)
+    """The program as a module: its file, without a .py ending, run in a
+    module of its own."""
+    module = types.ModuleType("cntwords_dask")
+    module.__file__ = PROGRAM
+    importlib.machinery.SourceFileLoader("cntwords_dask", PROGRAM).exec_module(module)
     return module
 
 
@@ -33,7 +34,12 @@ cd = load_program()
 
 
 def has_distributed():
-    return importlib.util.find_spec("distributed") is not None
+    """Whether python3-distributed can be imported here."""
+    try:
+        import distributed  # noqa: F401  (only whether it loads)
+    except ImportError:
+        return False
+    return True
 
 
 def run_program(args, **kwargs):
