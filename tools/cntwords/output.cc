@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 
 namespace qm::words {
 
@@ -134,44 +135,40 @@ void EntryWriter::Flush() {
 }
 
 void EntryWriter::Add(std::string_view word, uint64_t count) {
-  if (format_ == Format::kJson || format_ == Format::kJsonl) {
-    if (format_ == Format::kJson) {
-      buffer_.append(figures_.entries == 0 && !piece_ ? "[\n[\"" : ",\n[\"");
-    } else {
-      buffer_.append("{\"word\": \"");
-    }
+  // What stands around an entry's word and count, by format.  A count
+  // file's count has its sign: a blank for a positive number.
+  struct Frame {
+    const char* before;
+    const char* between;
+    const char* after;
+  };
+  static constexpr Frame kFrames[] = {
+      {"", ", ", "\r\n"},                           // kCnt
+      {"", "\t", "\n"},                             // kTsv
+      {",\n[\"", "\", ", "]"},                      // kJson (after the first entry)
+      {"{\"word\": \"", "\", \"count\": ", "}\n"},  // kJsonl
+  };
+  static_assert(static_cast<size_t>(Format::kJsonl) + 1 == std::size(kFrames));
+  const Frame& frame = kFrames[static_cast<size_t>(format_)];
+  const bool json = format_ == Format::kJson || format_ == Format::kJsonl;
+  const bool opens_list = format_ == Format::kJson && figures_.entries == 0 && !piece_;
+  buffer_.append(opens_list ? "[\n[\"" : frame.before);
+  if (json) {
     // In pieces, so that a large word is not held twice.
     for (size_t at = 0; at < word.size(); at += buffer_size_) {
       AppendJsonEscaped(buffer_, word.substr(at, buffer_size_));
       if (buffer_.size() >= buffer_size_) Flush();
     }
-    buffer_.append(format_ == Format::kJson ? "\", " : "\", \"count\": ");
+  } else if (word.size() >= buffer_size_) {
+    // A large word goes out from where it lies, never copied.
+    Flush();
+    sink_.Write(word);
   } else {
-    if (word.size() >= buffer_size_) {
-      // A large word goes out from where it lies, never copied.
-      Flush();
-      sink_.Write(word);
-    } else {
-      buffer_.append(word);
-    }
-    // A count file's count has its sign: a blank for a positive number.
-    buffer_.append(format_ == Format::kCnt ? ", " : "\t");
+    buffer_.append(word);
   }
+  buffer_.append(frame.between);
   AppendCount(buffer_, count);
-  switch (format_) {
-    case Format::kJson:
-      buffer_.push_back(']');
-      break;
-    case Format::kJsonl:
-      buffer_.append("}\n");
-      break;
-    case Format::kCnt:
-      buffer_.append("\r\n");
-      break;
-    case Format::kTsv:
-      buffer_.push_back('\n');
-      break;
-  }
+  buffer_.append(frame.after);
   figures_.Note(word, count);
   if (buffer_.size() >= buffer_size_) Flush();
 }
