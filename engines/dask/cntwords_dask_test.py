@@ -352,6 +352,15 @@ class TasksTest(unittest.TestCase):
             self.assertEqual(len(sums), reducers)
             self.assertEqual(b"".join(sums), whole)
         self.assertEqual(os.listdir(spills), [])
+        # The folder reaches the tasks: one that is missing fails them.
+        missing = os.path.join(spills, "none")
+        settings = cd.parse_command_line(["--block-size=10K", "--retries=0",
+                                          "--temporary-directory=" + missing,
+                                          "--cntwords=" + CNTWORDS] + paths)
+        with self.assertRaises(cd.RunError) as caught:
+            cd.count_on_cluster(ClientThatRunsAtOnce(), settings,
+                                cd.file_blocks(settings.files, settings.block_size))
+        self.assertIn(missing, str(caught.exception))
 
     def test_the_files_warnings_add_up_over_their_blocks(self):
         def undecodable(n):
